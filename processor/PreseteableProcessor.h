@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace juce
+{
+
+/** What the preset library needs of a processor: load a preset file, make preset XML,
+    and name the root tag that preset files carry.
+*/
+class PreseteableProcessor
+{
+public:
+    virtual ~PreseteableProcessor() = default;
+
+    /** Mode 0 loads the file into the processor and records it; any other mode only records it. */
+    virtual void loadPresetFile (const File& file, int mode) = 0;
+
+    /** The processor's state as preset XML, owned by the caller; never null. */
+    virtual std::unique_ptr<XmlElement> createPresetXml() = 0;
+
+    virtual String getPresetTag() = 0;
+};
+
+} // namespace juce
