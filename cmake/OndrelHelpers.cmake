@@ -3,6 +3,9 @@ set(ONDREL_WARNING_FLAGS -Wall -Wextra -Wshadow=local -Wno-missing-field-initial
 
 # Adds our own sources to the shared-code library with our warning flags.
 function(ondrel_add_sources)
+    if(NOT ARGN)
+        return()
+    endif()
     target_sources(NorvessaOndrel PRIVATE ${ARGN})
     set_source_files_properties(${ARGN}
         TARGET_DIRECTORY NorvessaOndrel

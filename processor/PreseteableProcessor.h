@@ -13,8 +13,10 @@ class PreseteableProcessor
 public:
     virtual ~PreseteableProcessor() = default;
 
-    /** Mode 0 loads the file into the processor and records it; any other mode only records it. */
-    virtual void loadPresetFile (const File& file, int mode) = 0;
+    /** Mode 0 loads the file into the processor and records it; any other mode only records it.
+        False when the file could not be read as a preset at the moment of loading: nothing changed then.
+    */
+    virtual bool loadPresetFile (const File& file, int mode) = 0;
 
     /** The processor's state as preset XML, owned by the caller; never null. */
     virtual std::unique_ptr<XmlElement> createPresetXml() = 0;

@@ -1,0 +1,51 @@
+#include "tools/host/BundleHost.h"
+
+namespace ondrel
+{
+
+BundleHost::BundleHost()
+{
+    formats.addFormat (new juce::VST3PluginFormat());
+}
+
+std::unique_ptr<juce::AudioPluginInstance> BundleHost::load (const juce::File& bundle,
+                                                             double sampleRate,
+                                                             int blockSize,
+                                                             juce::String& error)
+{
+    if (! bundle.exists())
+    {
+        error = "no plug-in bundle at " + bundle.getFullPathName();
+        return {};
+    }
+
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+
+    for (auto* format : formats.getFormats())
+        format->findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+    if (descriptions.isEmpty())
+    {
+        error = "the bundle " + bundle.getFullPathName() + " does not load as a VST3 plug-in";
+        return {};
+    }
+
+    auto instance = formats.createPluginInstance (*descriptions.getFirst(), sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+    {
+        if (error.isEmpty())
+            error = "the plug-in in " + bundle.getFullPathName() + " could not be created";
+
+        return {};
+    }
+
+    return instance;
+}
+
+juce::File getBuiltBundle()
+{
+    return juce::File (ONDREL_BUILT_BUNDLE);
+}
+
+} // namespace ondrel
