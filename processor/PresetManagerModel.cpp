@@ -1,0 +1,195 @@
+#include "processor/PresetManagerModel.h"
+
+#include "processor/QVRXmlReader.h"
+
+namespace juce
+{
+
+namespace
+{
+    bool isControlCharacter (juce_wchar c)
+    {
+        return c < 0x20 || (c >= 0x7f && c < 0xa0);
+    }
+
+    /** A file system that ignores case would let a move replace a file whose name differs only in case,
+        so any such file other than the one being moved counts as taken.
+    */
+    bool folderHoldsAnotherFileNamed (const File& folder, const String& fileName, const File& fileBeingMoved)
+    {
+        for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories))
+        {
+            const auto& child = entry.getFile();
+
+            if (child.getFileName().equalsIgnoreCase (fileName)
+                && child.getFullPathName() != fileBeingMoved.getFullPathName())
+                return true;
+        }
+
+        return false;
+    }
+} // namespace
+
+PresetManagerModel::PresetManagerModel (const String& productNameToUse,
+                                        const String& makerNameToUse,
+                                        const String& defaultPresetNameToUse,
+                                        const String& presetExtensionToUse,
+                                        PreseteableProcessor* processorToUse,
+                                        const File& presetsFolder)
+    : productName (productNameToUse),
+      makerName (makerNameToUse),
+      defaultPresetName (defaultPresetNameToUse),
+      presetExtension (presetExtensionToUse),
+      processor (processorToUse),
+      presetsFolderOverride (presetsFolder)
+{
+    jassert (processor != nullptr);
+}
+
+std::unique_ptr<XmlElement> PresetManagerModel::readPresetXml (const File& file) const
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! file.hasFileExtension (presetExtension))
+        return {};
+
+    return QVRXmlReader::readFile (file);
+}
+
+bool PresetManagerModel::isValidPresetFile (const File& file) const
+{
+    const auto xml = readPresetXml (file);
+    return xml != nullptr && xml->getTagName() == processor->getPresetTag();
+}
+
+bool PresetManagerModel::isFactoryPreset (const File& file) const
+{
+    const auto xml = readPresetXml (file);
+    return xml != nullptr
+        && xml->getNumAttributes() > 0
+        && xml->getAttributeValue (0) == "factory";
+}
+
+void PresetManagerModel::loadPreset (const File& file, bool force)
+{
+    // A copy, because the caller may hand us currentPresetFile itself.
+    const File fileToLoad (file);
+
+    if (! isValidPresetFile (fileToLoad))
+        return;
+
+    if (fileToLoad.getFullPathName() == currentPresetFile.getFullPathName() && ! force)
+        return;
+
+    // The file may have changed since it was validated; then the processor kept its state.
+    if (! processor->loadPresetFile (fileToLoad, 0))
+        return;
+
+    const auto path = fileToLoad.getFullPathName();
+    listeners.call ([&path] (Listener& l) { l.presetChanged (path); });
+
+    currentPresetFile = fileToLoad;
+    presetModified.store (false, std::memory_order_relaxed);
+}
+
+File PresetManagerModel::getPresetsFolder() const
+{
+    if (presetsFolderOverride != File())
+        return presetsFolderOverride;
+
+    return File::getSpecialLocation (File::commonApplicationDataDirectory)
+        .getChildFile ("Audio")
+        .getChildFile ("Presets")
+        .getChildFile (makerName)
+        .getChildFile (productName);
+}
+
+File PresetManagerModel::getDefaultPresetFile() const
+{
+    return getPresetsFolder().getChildFile (defaultPresetName + "." + presetExtension);
+}
+
+StringArray PresetManagerModel::getUserFolderNames() const
+{
+    StringArray names;
+    const auto userFolder = getPresetsFolder().getChildFile ("User");
+
+    if (! userFolder.isDirectory())
+        return names;
+
+    for (const auto& folder : userFolder.findChildFiles (File::findDirectories, false, "*"))
+        names.add (folder.getFileName());
+
+    return names;
+}
+
+File PresetManagerModel::getUserFolder (const String& name)
+{
+    const auto userFolder = getPresetsFolder().getChildFile ("User");
+
+    if (! isValidPresetName (name))
+        return {};
+
+    const auto bank = userFolder.getChildFile (name);
+
+    if (bank.getParentDirectory() != userFolder)
+        return {};
+
+    if (! bank.isDirectory())
+        bank.createDirectory();
+
+    return bank;
+}
+
+bool PresetManagerModel::renameCurrentPreset (const String& newName)
+{
+    if (currentPresetFile.getFileNameWithoutExtension().isEmpty() || ! isValidPresetName (newName))
+        return false;
+
+    const auto folder = currentPresetFile.getParentDirectory();
+    const auto target = folder.getChildFile (newName + "." + presetExtension);
+
+    if (target.getParentDirectory() != folder)
+        return false;
+
+    if (target.getFullPathName() == currentPresetFile.getFullPathName())
+        return true;
+
+    // The move would delete whatever already has that name; renaming never replaces another preset.
+    if (folderHoldsAnotherFileNamed (folder, target.getFileName(), currentPresetFile))
+        return false;
+
+    if (! currentPresetFile.moveFileTo (target))
+        return false;
+
+    loadPreset (target, false);
+    return true;
+}
+
+bool PresetManagerModel::overwriteCurrentPreset()
+{
+    const File target (currentPresetFile);
+
+    if (target.getFullPathName().isEmpty() || ! target.existsAsFile())
+        return false;
+
+    const auto xml = processor->createPresetXml();
+
+    if (xml == nullptr || ! xml->writeTo (target))
+        return false;
+
+    presetModified.store (false, std::memory_order_relaxed);
+    return true;
+}
+
+bool PresetManagerModel::isValidPresetName (const String& name)
+{
+    if (name.trim().isEmpty() || name.startsWithChar ('.') || name.containsAnyOf ("/\\"))
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        if (isControlCharacter (*p))
+            return false;
+
+    return true;
+}
+
+} // namespace juce

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "processor/PreseteableProcessor.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+namespace juce
+{
+
+/** The preset library of one processor: where presets live, which preset file is in effect and
+    whether the state has changed since; it validates, loads, renames and overwrites preset files
+    and tells its listeners about every preset it loads.
+*/
+class PresetManagerModel
+{
+public:
+    /** Told the full path of each preset file that loadPreset loaded. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        virtual void presetChanged (String path) = 0;
+    };
+
+    /** An empty presetsFolder means the system-wide one, under the common application-data folder. */
+    PresetManagerModel (const String& productName,
+                        const String& makerName,
+                        const String& defaultPresetName,
+                        const String& presetExtension,
+                        PreseteableProcessor* processor,
+                        const File& presetsFolder = {});
+
+    /** Validates the file and loads it into the processor; without force the current file is not reloaded. */
+    void loadPreset (const File& file, bool force);
+
+    bool isValidPresetFile (const File& file) const;
+
+    /** A readable XML file with the preset extension whose root's first attribute has the value "factory". */
+    bool isFactoryPreset (const File& file) const;
+
+    /** Not created here. */
+    File getPresetsFolder() const;
+
+    /** Not created here. */
+    File getDefaultPresetFile() const;
+
+    /** The folders directly inside "User", in the order the listing yields them. */
+    StringArray getUserFolderNames() const;
+
+    /** The bank folder of that name under "User", created when missing; the empty File when the name
+        is not a valid bank name, so that nothing outside "User" can be reached through it.
+    */
+    File getUserFolder (const String& name);
+
+    /** False when the name is refused, another file already has the target name, or the move failed. */
+    bool renameCurrentPreset (const String& newName);
+
+    /** False when there is no current preset file or it could not be written; presetModified is
+        cleared only after a successful write.
+    */
+    bool overwriteCurrentPreset();
+
+    /** Whether a typed preset or bank name can become a file name directly inside its folder. */
+    static bool isValidPresetName (const String& name);
+
+    String productName;
+    String makerName;
+    String defaultPresetName;
+    String presetExtension;
+
+    /** Read and written on the message thread, and by the state restore. */
+    File currentPresetFile;
+
+    /** Set by the parameter listener on whichever thread changed a parameter, read on the message thread. */
+    std::atomic<bool> presetModified { false };
+
+    ListenerList<Listener> listeners;
+
+    PreseteableProcessor* processor = nullptr;
+
+private:
+    std::unique_ptr<XmlElement> readPresetXml (const File& file) const;
+
+    File presetsFolderOverride;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerModel)
+};
+
+} // namespace juce
