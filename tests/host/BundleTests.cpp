@@ -1,0 +1,296 @@
+#include "tools/host/BundleHost.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace
+{
+/** Loads the built bundle the way a DAW does, fresh for each test. */
+class BundleTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load (double rate = 44100.0, int block = 512)
+    {
+        juce::String error;
+        auto instance = host.load (ondrel::getBuiltBundle(), rate, block, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    static juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout result;
+        result.inputBuses.add (in);
+        result.outputBuses.add (out);
+        return result;
+    }
+
+    static juce::AudioProcessorParameter* find (juce::AudioPluginInstance& instance, const juce::String& name)
+    {
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getName (100) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    static void fillWithSignal (juce::AudioBuffer<float>& buffer, int numInputs, int offset)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, ch < numInputs ? 0.5f * std::sin (0.05f * (float) (i + offset) + (float) ch)
+                                                        : 0.0f);
+    }
+
+    ondrel::BundleHost host;
+};
+} // namespace
+
+TEST_F (BundleTest, DescribesItselfAsTheProductDoes)
+{
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    juce::VST3PluginFormat().findAllTypesForFile (descriptions, ondrel::getBuiltBundle().getFullPathName());
+    ASSERT_EQ (descriptions.size(), 1);
+
+    const auto& description = *descriptions.getFirst();
+    EXPECT_EQ (description.name, "Norvessa Ondrel");
+    EXPECT_EQ (description.manufacturerName, "Norvessa");
+    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.category, "Fx|Pitch Shift");
+    EXPECT_FALSE (description.isInstrument);
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+}
+
+TEST_F (BundleTest, ShowsTheTwelveParametersAndTheBypass)
+{
+    // Texts at both ends of the range show the minimum and the maximum in the parameter's units.
+    struct Row { const char* name; float defaultNormalised; const char* minText; const char* maxText; const char* label; };
+    const Row rows[] = {
+        { "Depth",       0.5f, "0",    "100",   "%" },
+        { "Rate",        0.5f, "0.0",  "100.0", "%" },
+        { "Sensitivity", 0.0f, "10",   "4000",  "Hz" },
+        { "Filter",      0.5f, "0.0",  "100.0", "%" },
+        { "Noise",       0.0f, "0",    "100",   "%" },
+        { "Smooth",      0.5f, "0",    "100",   "%" },
+        { "In",          0.5f, "-36",  "36",    "dB" },
+        { "Out",         0.5f, "-36",  "36",    "dB" },
+        { "Mix",         1.0f, "0",    "100",   "%" },
+        { "Double",      0.0f, nullptr, nullptr, "" },
+        { "HighPass",    0.0f, nullptr, nullptr, "" },
+        { "Bypass",      0.0f, nullptr, nullptr, "" },
+    };
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ (parameters.size(), 13) << "twelve parameters and the client's own bypass";
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto& row = rows[i];
+        SCOPED_TRACE (row.name);
+        auto* parameter = parameters[i];
+        EXPECT_EQ (parameter->getName (100), row.name);
+        EXPECT_NEAR (parameter->getDefaultValue(), row.defaultNormalised, 1e-6f);
+        EXPECT_NEAR (parameter->getValue(), row.defaultNormalised, 1e-6f);
+        EXPECT_EQ (parameter->getLabel(), row.label);
+
+        if (row.minText != nullptr)
+        {
+            EXPECT_EQ (parameter->getText (0.0f, 100), row.minText);
+            EXPECT_EQ (parameter->getText (1.0f, 100), row.maxText);
+        }
+        else
+        {
+            EXPECT_EQ (parameter->getNumSteps(), 2);
+        }
+
+        EXPECT_TRUE (parameter->isAutomatable());
+    }
+
+    ASSERT_NE (instance->getBypassParameter(), nullptr);
+    EXPECT_EQ (instance->getBypassParameter(), parameters[12]);
+}
+
+TEST_F (BundleTest, AcceptsMonoAndStereoLayoutsOnly)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { const char* name; Set in, out; bool supported; };
+    const Case cases[] = {
+        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
+        { "mono to mono", Set::mono(), Set::mono(), true },
+        { "mono to stereo", Set::mono(), Set::stereo(), true },
+        { "stereo to mono", Set::stereo(), Set::mono(), false },
+        { "quad to quad", Set::quadraphonic(), Set::quadraphonic(), false },
+        { "stereo to 5.1", Set::stereo(), Set::create5point1(), false },
+    };
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout (c.in, c.out)), c.supported);
+    }
+}
+
+TEST_F (BundleTest, HostBypassPassesAudioUnchanged)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { const char* name; Set in, out; };
+    const Case cases[] = {
+        { "stereo to stereo", Set::stereo(), Set::stereo() },
+        { "mono to stereo gives the input on both outputs", Set::mono(), Set::stereo() },
+        { "mono to mono", Set::mono(), Set::mono() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        ASSERT_TRUE (instance->setBusesLayout (layout (c.in, c.out)));
+        instance->prepareToPlay (44100.0, 256);
+        instance->getBypassParameter()->setValueNotifyingHost (1.0f);
+
+        const auto numChannels = juce::jmax (c.in.size(), c.out.size());
+        juce::AudioBuffer<float> buffer (numChannels, 256);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            fillWithSignal (buffer, c.in.size(), block * 256);
+            const juce::AudioBuffer<float> input (buffer);
+            instance->processBlock (buffer, midi);
+
+            // The first block may still carry the change of the bypass state.
+            if (block < 2)
+                continue;
+
+            for (int ch = 0; ch < c.out.size(); ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), input.getSample (juce::jmin (ch, c.in.size() - 1), i))
+                        << "channel " << ch << " sample " << i;
+        }
+
+        instance->releaseResources();
+    }
+}
+
+TEST_F (BundleTest, ProcessesAtEveryRateAndBlockSize)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const auto blockSize : { 1, 7, 64, 512, 4096 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (blockSize));
+            auto instance = load (rate, blockSize);
+            ASSERT_NE (instance, nullptr);
+            instance->prepareToPlay (rate, blockSize);
+
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            auto energy = 0.0;
+
+            for (int done = 0; done < 8192; done += blockSize)
+            {
+                fillWithSignal (buffer, 2, done);
+                instance->processBlock (buffer, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const auto sample = buffer.getSample (ch, i);
+                        ASSERT_TRUE (std::isfinite (sample));
+                        energy += sample * sample;
+                    }
+            }
+
+            EXPECT_GT (energy, 1.0) << "the chorus produces sound";
+            instance->releaseResources();
+        }
+    }
+}
+
+TEST_F (BundleTest, StateRestoredIntoAFreshInstanceGivesEveryParameterBack)
+{
+    auto source = load();
+    ASSERT_NE (source, nullptr);
+    juce::Random random (42);
+
+    // Values on each parameter's own grid, as a host or a control would leave them.
+    const int gridSteps[] = { 100, 1000, 3990, 1000, 100, 100, 72, 72, 100, 1, 1 };
+
+    for (int i = 0; i < 11; ++i)
+        source->getParameters()[i]->setValueNotifyingHost ((float) random.nextInt (gridSteps[i] + 1)
+                                                           / (float) gridSteps[i]);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < 12; ++i)
+    {
+        SCOPED_TRACE (source->getParameters()[i]->getName (100));
+        EXPECT_NEAR (restored->getParameters()[i]->getValue(), source->getParameters()[i]->getValue(), 1e-6f);
+        EXPECT_EQ (restored->getParameters()[i]->getText (restored->getParameters()[i]->getValue(), 100),
+                   source->getParameters()[i]->getText (source->getParameters()[i]->getValue(), 100));
+    }
+}
+
+TEST_F (BundleTest, GarbageStateLeavesTheInstanceWorking)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    auto* depth = find (*instance, "Depth");
+    ASSERT_NE (depth, nullptr);
+    depth->setValueNotifyingHost (0.25f);
+
+    // Garbage both as the host's whole state and as the plug-in's own part inside a valid host
+    // envelope, so it reaches the plug-in's state reader.
+    const auto inHostEnvelope = [] (const juce::MemoryBlock& componentState)
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        return block;
+    };
+
+    juce::Random random (3);
+    for (const auto size : { 0, 1, 8, 9, 64, 4096 })
+    {
+        SCOPED_TRACE (size);
+        juce::MemoryBlock garbage ((size_t) size);
+        random.fillBitsRandomly (garbage.getData(), garbage.getSize());
+        if (size >= 8)
+            garbage.copyFrom ("VC2!", 0, 4);
+
+        instance->setStateInformation (garbage.getData(), size);
+        const auto wrapped = inHostEnvelope (garbage);
+        instance->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+    }
+
+    EXPECT_NEAR (depth->getValue(), 0.25f, 1e-6f);
+
+    instance->prepareToPlay (44100.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    fillWithSignal (buffer, 2, 0);
+    instance->processBlock (buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 128; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+}

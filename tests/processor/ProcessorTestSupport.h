@@ -1,0 +1,30 @@
+#pragma once
+
+#include "TempFolder.h"
+#include "processor/NorvessaOndrelAudioProcessor.h"
+
+/** A product processor whose models keep their files in a temporary folder. */
+struct ProcessorFixture
+{
+    TempFolder root;
+    juce::QVRModelFolders folders { root / "Presets", root / "Application" };
+
+    std::unique_ptr<NorvessaOndrelAudioProcessor> makeProcessor() const
+    {
+        return std::make_unique<NorvessaOndrelAudioProcessor> (folders);
+    }
+
+    juce::File factoryFolder() const { return folders.presetsFolder.getChildFile ("Factory"); }
+};
+
+/** Sets a parameter in its own units the way a host or a control does. */
+inline void setParameter (NorvessaOndrelAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+inline float parameterValue (NorvessaOndrelAudioProcessor& processor, const juce::String& id)
+{
+    return processor.getParameterTree().getRawParameterValue (id)->load();
+}
