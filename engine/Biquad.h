@@ -29,16 +29,46 @@ struct BiquadState
     /** Filters `data` in place. */
     void process (const BiquadCoefficients& c, float* data, int numSamples) noexcept
     {
+        // Locals, so the recursion stays in registers whatever `data` may alias.
+        const BiquadCoefficients k = c;
+        BiquadState s = *this;
+
+        for (int i = 0; i < numSamples; ++i)
+            data[i] = s.step (k, data[i]);
+
+        *this = s;
+    }
+
+    /** Filters two channels that share coefficients; running both recursions in one loop lets
+        each hide the other's latency.
+    */
+    static void processPair (const BiquadCoefficients& c, BiquadState& first, float* firstData,
+                             BiquadState& second, float* secondData, int numSamples) noexcept
+    {
+        const BiquadCoefficients k = c;
+        BiquadState a = first;
+        BiquadState b = second;
+
         for (int i = 0; i < numSamples; ++i)
         {
-            const float x = data[i];
-            const float y = c.b0 * x + c.b1 * x1 + c.b2 * x2 + c.a1 * y1 + c.a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            data[i] = y;
+            const float y = a.step (k, firstData[i]);
+            const float v = b.step (k, secondData[i]);
+            firstData[i] = y;
+            secondData[i] = v;
         }
+
+        first = a;
+        second = b;
+    }
+
+    float step (const BiquadCoefficients& c, float x) noexcept
+    {
+        const float y = c.b0 * x + c.b1 * x1 + c.b2 * x2 + c.a1 * y1 + c.a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
     }
 
     void reset() noexcept { *this = BiquadState(); }

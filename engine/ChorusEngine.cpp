@@ -197,13 +197,23 @@ void ChorusEngine::updateLowPass() noexcept
     lowPass = BiquadCoefficients::makeLowPass (lowPassCutoffHz / sampleRate);
 }
 
-void ChorusEngine::runEnvelopeLowPass (int channel, float* wet, int numSamples) noexcept
+void ChorusEngine::runEnvelopeLowPass (float* wet, int numSamples) noexcept
 {
-    auto& state = lowPassState[channel];
-    state.process (lowPass, wet, numSamples);
+    lowPassState[0].process (lowPass, wet, numSamples);
 
     if (SignalGuard::replaceNonFinite (wet, numSamples))
-        state.reset();
+        lowPassState[0].reset();
+}
+
+void ChorusEngine::runEnvelopeLowPass (float* wetLeft, float* wetRight, int numSamples) noexcept
+{
+    BiquadState::processPair (lowPass, lowPassState[0], wetLeft, lowPassState[1], wetRight, numSamples);
+
+    if (SignalGuard::replaceNonFinite (wetLeft, numSamples))
+        lowPassState[0].reset();
+
+    if (SignalGuard::replaceNonFinite (wetRight, numSamples))
+        lowPassState[1].reset();
 }
 
 void ChorusEngine::processStereo (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept
@@ -243,8 +253,7 @@ void ChorusEngine::processStereoSubBlock (const float* inLeft, const float* inRi
     followEnvelope (std::max (SignalGuard::peakMagnitude (gained[0], numSamples),
                               SignalGuard::peakMagnitude (gained[1], numSamples)));
     updateLowPass();
-    runEnvelopeLowPass (0, wet[0], numSamples);
-    runEnvelopeLowPass (1, wet[1], numSamples);
+    runEnvelopeLowPass (wet[0], wet[1], numSamples);
 
     const float mix = loadRelaxed (settings.mix);
     const float wetGain = mix * outputGain;
@@ -282,7 +291,7 @@ void ChorusEngine::processMonoSubBlock (const float* input, float* output, int n
 
     followEnvelope (SignalGuard::peakMagnitude (gained, numSamples));
     updateLowPass();
-    runEnvelopeLowPass (0, wet, numSamples);
+    runEnvelopeLowPass (wet, numSamples);
 
     if (doubleOn)
     {

@@ -83,7 +83,8 @@ private:
     void makeGainedInput (const float* input, float* gained, int numSamples) const noexcept;
     void followEnvelope (float peak) noexcept;
     void updateLowPass() noexcept;
-    void runEnvelopeLowPass (int channel, float* wet, int numSamples) noexcept;
+    void runEnvelopeLowPass (float* wet, int numSamples) noexcept;
+    void runEnvelopeLowPass (float* wetLeft, float* wetRight, int numSamples) noexcept;
     void writeDisplay (int channel, float value) noexcept;
 
     static void runLine (BBDLine& line, const float* gained, float* wet, int numSamples) noexcept;
