@@ -62,8 +62,8 @@ private:
     int writeBuckets (const float* samples, int numSamples) noexcept;
     void smoothBuckets (std::uint32_t firstIndex, int count) noexcept;
     void readOut (float* output, int numSamples) noexcept;
-    void addWhiteNoise (float* output, int numSamples) noexcept;
-    void addPinkNoise (float* output, int numSamples) noexcept;
+    void addWhiteNoise (float* output, int numSamples, float amplitude) noexcept;
+    void addPinkNoise (float* output, int numSamples, float amplitude) noexcept;
 
     alignas (16) float buckets[numBuckets] = {};
     alignas (16) float writeHistory[numTaps] = {};     // oldest first
