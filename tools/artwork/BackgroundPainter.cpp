@@ -87,10 +87,8 @@ void BackgroundPainter::paintKnobPlate (juce::Graphics& g) const
 
     drawBevel (g, knobPlate, plateCorner, juce::Colours::white.withAlpha (0.9f), juce::Colours::black.withAlpha (0.35f));
 
-    paintKnobWell (g, layout::depthKnob, 11);
-    paintKnobWell (g, layout::rateKnob, 11);
-    paintKnobWell (g, layout::filterKnob, 11);
-    paintKnobWell (g, layout::sensKnob, 11);
+    for (const auto& knob : { layout::depthKnob, layout::rateKnob, layout::filterKnob, layout::sensKnob })
+        paintKnobWell (g, knob);
 
     paintToggleBezel (g, layout::doubleToggle);
     paintToggleBezel (g, layout::highPassToggle);
@@ -98,7 +96,7 @@ void BackgroundPainter::paintKnobPlate (juce::Graphics& g) const
     paintGroove (g, layout::noiseSlider, false);
 }
 
-void BackgroundPainter::paintKnobWell (juce::Graphics& g, juce::Rectangle<int> knob, int majorTicks) const
+void BackgroundPainter::paintKnobWell (juce::Graphics& g, juce::Rectangle<int> knob) const
 {
     const auto size = (float) knob.getWidth();
     const auto centre = knob.toFloat().getCentre();
@@ -116,8 +114,9 @@ void BackgroundPainter::paintKnobWell (juce::Graphics& g, juce::Rectangle<int> k
     fillVertical (g, well, palette::well.darker (0.4f), palette::well);
     drawInnerShadow (g, well, juce::Colours::black, juce::roundToInt (size * 0.04f), { 0, juce::roundToInt (size * 0.015f) + 1 });
 
-    // The scale: long marks at the ends and the middle, short ones between.
-    const auto minorTicks = (majorTicks - 1) * 2 + 1;
+    // The scale: a mark every tenth of the sweep, long at the ends and the middle, with
+    // short marks between.
+    constexpr int minorTicks = 21;
     const auto inner = size * 0.475f;
     for (int i = 0; i < minorTicks; ++i)
     {

@@ -18,7 +18,7 @@ public:
 private:
     void paintTopBand (juce::Graphics& g) const;
     void paintKnobPlate (juce::Graphics& g) const;
-    void paintKnobWell (juce::Graphics& g, juce::Rectangle<int> knob, int majorTicks) const;
+    void paintKnobWell (juce::Graphics& g, juce::Rectangle<int> knob) const;
     void paintToggleBezel (juce::Graphics& g, juce::Rectangle<int> toggle) const;
     void paintDarkPlate (juce::Graphics& g) const;
     void paintDisplayWindow (juce::Graphics& g) const;

@@ -148,7 +148,7 @@ juce::Image ButtonPainter::paintBypass (ButtonState state) const
     g.setColour (ink);
     g.strokePath (power, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    fillGlyphsCentred (g, textPath (juce::Font (typeface).withHeight (8.5f), "BYPASS", 0.04f), { 33.0f, 10.0f });
+    fillGlyphsCentred (g, textPath (juce::Font (typeface).withHeight (8.5f).withExtraKerningFactor (0.04f), "BYPASS"), { 33.0f, 10.0f });
     return image;
 }
 

@@ -76,14 +76,6 @@ juce::Image KnobStripPainter::paintStrip() const
     return strip;
 }
 
-juce::Image KnobStripPainter::paintFrame (int frameIndex) const
-{
-    auto frame = makeCanvas (frameSize, frameSize);
-    juce::Graphics g (frame);
-    paintFrameAt (g, (float) frameIndex / (float) (numFrames - 1));
-    return frame;
-}
-
 void KnobStripPainter::paintFrameAt (juce::Graphics& g, float proportion) const
 {
     const auto angle = layout::sweepStart + proportion * (layout::sweepEnd - layout::sweepStart);

@@ -16,7 +16,6 @@ public:
     KnobStripPainter (int frameSize, int numFrames);
 
     juce::Image paintStrip() const;
-    juce::Image paintFrame (int frameIndex) const;
 
 private:
     void paintFrameAt (juce::Graphics& g, float proportion) const;

@@ -23,13 +23,10 @@ juce::Image LogoPainter::paintProductLogo() const
     auto image = makeCanvas (layout::logo.getWidth(), layout::logo.getHeight());
     juce::Graphics g (image);
 
-    const auto font = juce::Font (typeface).withHeight (fontHeight);
-    const auto maker = textPath (font, "NORVESSA ", kerning);
-    auto product = textPath (font, "ONDREL", kerning);
-
-    juce::GlyphArrangement makerGlyphs;
-    makerGlyphs.addLineOfText (font.withExtraKerningFactor (kerning), "NORVESSA ", 0.0f, 0.0f);
-    product.applyTransform (juce::AffineTransform::translation (makerGlyphs.getBoundingBox (0, -1, true).getRight(), 0.0f));
+    const auto font = juce::Font (typeface).withHeight (fontHeight).withExtraKerningFactor (kerning);
+    const auto maker = textPath (font, "NORVESSA ");
+    auto product = textPath (font, "ONDREL");
+    product.applyTransform (juce::AffineTransform::translation (font.getStringWidthFloat ("NORVESSA "), 0.0f));
 
     juce::Path both (maker);
     both.addPath (product);

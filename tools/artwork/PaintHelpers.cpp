@@ -63,10 +63,10 @@ juce::Point<float> pointOnCircle (juce::Point<float> centre, float radius, float
     return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
 }
 
-juce::Path textPath (const juce::Font& font, const juce::String& text, float kerning)
+juce::Path textPath (const juce::Font& font, const juce::String& text)
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font.withExtraKerningFactor (kerning), text, 0.0f, 0.0f);
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
 
     juce::Path path;
     glyphs.createPath (path);

@@ -25,6 +25,6 @@ void drawBevel (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize
 juce::Point<float> pointOnCircle (juce::Point<float> centre, float radius, float angle);
 
 /** The glyph outlines of text in font, with the baseline at y = 0 and the text starting at x = 0. */
-juce::Path textPath (const juce::Font& font, const juce::String& text, float kerning = 0.0f);
+juce::Path textPath (const juce::Font& font, const juce::String& text);
 
 } // namespace ondrel::artwork
