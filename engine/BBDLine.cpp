@@ -48,18 +48,20 @@ void BBDLine::FilterSection::setCoefficients (float newA1, float newA2, float ne
     x1 = x2 = y1 = y2 = 0.0f;
 }
 
-void BBDLine::FilterSection::process (float* data, int numSamples) noexcept
+void BBDLine::preFilterInPlace (float* data, int numSamples) noexcept
 {
+    // Sample by sample through all three sections on local copies: the three recursions then
+    // overlap, and the compiler need not assume that writing `data` changes the state.
+    auto first = preFilter[0];
+    auto second = preFilter[1];
+    auto third = preFilter[2];
+
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = data[i];
-        const float y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        data[i] = y;
-    }
+        data[i] = third.step (second.step (first.step (data[i])));
+
+    preFilter[0] = first;
+    preFilter[1] = second;
+    preFilter[2] = third;
 }
 
 void BBDLine::prepare()
@@ -124,16 +126,18 @@ void BBDLine::process (const float* input, float* output, int numSamples) noexce
 
     std::memcpy (output, input, sizeof (float) * static_cast<size_t> (numSamples));
 
-    for (auto& section : preFilter)
-        section.process (output, numSamples);
+    preFilterInPlace (output, numSamples);
 
     phaseStep = static_cast<std::uint32_t> (clockRatio * phasePerInputSample);
 
-    const auto firstNewBucket = writeIndex;
-    const int bucketsMade = writeBuckets (output, numSamples);
-    smoothBuckets (firstNewBucket, bucketsMade);
-
-    readOut (output, numSamples);
+    // Writing and reading in short stretches keeps the writer within reach of the reader, so
+    // a long call cannot lap the ring and overwrite buckets that have not been read yet.
+    for (int start = 0; start < numSamples; start += maxChunk)
+    {
+        const int chunk = std::min (maxChunk, numSamples - start);
+        writeBuckets (output + start, chunk);
+        readOut (output + start, chunk);
+    }
 
     const float amplitude = noiseAmplitude.load (std::memory_order_relaxed);
 
@@ -146,57 +150,48 @@ void BBDLine::process (const float* input, float* output, int numSamples) noexce
     }
 }
 
-int BBDLine::writeBuckets (const float* samples, int numSamples) noexcept
+void BBDLine::writeBuckets (const float* samples, int numSamples) noexcept
 {
-    TapVector16 history;
-    history.load (writeHistory);
+    // The history followed by the new samples: the 16 taps a bucket needs then lie side by
+    // side, starting at the number of new samples taken before that bucket.
+    alignas (16) float window[numTaps + maxChunk];
+    std::memcpy (window, writeHistory, sizeof (writeHistory));
+    std::memcpy (window + numTaps, samples, sizeof (float) * static_cast<size_t> (numSamples));
 
+    // Phase counted from the first new sample. A bucket is made once its newest tap has been
+    // taken, except that taking the last sample ends the stretch: a bucket due right then is
+    // made at the start of the next one.
+    const auto step = std::max (phaseStep, 1u);
+    const auto start = writePhase - (inputCounter << phaseToSampleShift);
+    const auto end = static_cast<std::uint32_t> (numSamples) << phaseToSampleShift;
+    const auto count = start < end ? static_cast<std::uint32_t> ((std::uint64_t { end - start } + step - 1) / step) : 0u;
+
+    auto relative = start;
     auto phase = writePhase;
-    auto counter = inputCounter;
     auto index = writeIndex;
-    int taken = 0;
-    int made = 0;
-
-    for (;;)
-    {
-        while ((phase >> phaseToSampleShift) != counter)
-        {
-            history.shiftIn (samples[taken++]);
-            counter = (counter + 1) & counterMask;
-
-            if (taken == numSamples)
-                goto allTaken;
-        }
-
-        buckets[index] = history.dot (sincRows + ((phase >> phaseToRowShift) & rowMask) * numTaps);
-        index = (index + 1) & bucketMask;
-        phase += phaseStep;
-        ++made;
-    }
-
-allTaken:
-    history.store (writeHistory);
-    writePhase = phase;
-    inputCounter = counter;
-    writeIndex = index;
-    return made;
-}
-
-void BBDLine::smoothBuckets (std::uint32_t firstIndex, int count) noexcept
-{
     auto previousRaw = previousRawBucket;
     auto smoothed = smoothedBucket;
 
-    for (int i = 0; i < count; ++i)
+    for (std::uint32_t j = 0; j < count; ++j)
     {
-        float& bucket = buckets[(firstIndex + static_cast<std::uint32_t> (i)) & bucketMask];
-        const float raw = bucket;
+        const float raw = TapVector16::dot (window + (relative >> phaseToSampleShift),
+                                            sincRows + ((phase >> phaseToRowShift) & rowMask) * numTaps);
+
+        // Neighbouring buckets leak into each other.
         const float t = raw + 0.75f * previousRaw;
         previousRaw = raw;
         smoothed = smoothed + (t - smoothed) * 0.5f;
-        bucket = smoothed;
+        buckets[index] = smoothed;
+
+        index = (index + 1) & bucketMask;
+        phase += step;
+        relative += step;
     }
 
+    std::memcpy (writeHistory, window + numSamples, sizeof (writeHistory));
+    writePhase = phase;
+    inputCounter = (inputCounter + static_cast<std::uint32_t> (numSamples)) & counterMask;
+    writeIndex = index;
     previousRawBucket = previousRaw;
     smoothedBucket = smoothed;
 }
@@ -212,32 +207,52 @@ void BBDLine::readOut (float* output, int numSamples) noexcept
     auto previous = previousBucket;
     auto level = integrator;
     const auto leakFactor = leak;
+    const auto step = std::max (phaseStep, 1u);
     int emitted = 0;
 
     // Each bucket adds a band-limited step at its own time; the leaky integrator turns the
     // steps back into held levels.
-    const auto emitDue = [&]
+    const auto emit = [&]
     {
-        while ((phase >> phaseToSampleShift) != counter && emitted < numSamples)
-        {
-            const float e = pending.front();
-            pending.shiftIn (0.0f);
-            level = level * leakFactor + e;
-            output[emitted++] = level;
-            counter = (counter + 1) & counterMask;
-        }
+        const float e = pending.front();
+        pending.shiftIn (0.0f);
+        level = level * leakFactor + e;
+        output[emitted++] = level;
+        counter = (counter + 1) & counterMask;
     };
 
-    emitDue();
+    const auto addBucket = [&] (float bucket, float delta)
+    {
+        pending.addScaled (sincRows + ((phase >> phaseToRowShift) & rowMask) * numTaps, delta);
+        previous = bucket;
+    };
+
+    // Output periods that no bucket reaches; only a clock slower than the sample rate leaves any.
+    while (emitted < numSamples && (phase >> phaseToSampleShift) != counter)
+        emit();
+
+    // Every output period holds either `perPeriod` or `perPeriod + 1` bucket times, so the
+    // first ones need no test and the last one is added with a weight of 0 when it belongs to
+    // the next period; the loops then keep a fixed pattern that branch prediction follows.
+    const auto perPeriod = (1u << phaseToSampleShift) / step;
 
     while (emitted < numSamples)
     {
-        const float bucket = buckets[index];
-        index = (index + 1) & bucketMask;
-        pending.addScaled (sincRows + ((phase >> phaseToRowShift) & rowMask) * numTaps, bucket - previous);
-        previous = bucket;
-        phase += phaseStep;
-        emitDue();
+        for (std::uint32_t k = 0; k < perPeriod; ++k)
+        {
+            const float bucket = buckets[index];
+            addBucket (bucket, bucket - previous);
+            index = (index + 1) & bucketMask;
+            phase += step;
+        }
+
+        const bool oneMore = (phase >> phaseToSampleShift) == counter;
+        const float bucket = oneMore ? buckets[index] : previous;
+        addBucket (bucket, bucket - previous);
+        index = (index + (oneMore ? 1u : 0u)) & bucketMask;
+        phase += oneMore ? step : 0u;
+
+        emit();
     }
 
     pending.store (readAccumulator);
@@ -255,11 +270,18 @@ void BBDLine::addWhiteNoise (float* output, int numSamples, float amplitude) noe
 
     auto state = whiteNoiseState.load (std::memory_order_relaxed);
 
+    std::uint32_t amplitudeBits = 0;
+    std::memcpy (&amplitudeBits, &a, sizeof (a));
+
+    // Bit arithmetic instead of branches: the bits are random, so branches would mispredict.
     for (int i = 0; i < numSamples; ++i)
     {
-        const bool bit = (state >> 31) != 0;
-        output[i] += bit ? a : -a;
-        state = (state << 1) ^ (bit ? noiseFeedback : 0u);
+        const auto bit = state >> 31;
+        const auto signedBits = amplitudeBits ^ ((bit ^ 1u) << 31);   // +a for a 1 bit, -a for a 0 bit
+        float signedAmplitude = 0.0f;
+        std::memcpy (&signedAmplitude, &signedBits, sizeof (signedAmplitude));
+        output[i] += signedAmplitude;
+        state = (state << 1) ^ (noiseFeedback & (0u - bit));
     }
 
     whiteNoiseState.store (state, std::memory_order_relaxed);

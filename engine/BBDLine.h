@@ -56,11 +56,22 @@ private:
         float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
 
         void setCoefficients (float newA1, float newA2, float newB0, float newB1, float newB2) noexcept;
-        void process (float* data, int numSamples) noexcept;
+
+        float step (float x) noexcept
+        {
+            const float y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
     };
 
-    int writeBuckets (const float* samples, int numSamples) noexcept;
-    void smoothBuckets (std::uint32_t firstIndex, int count) noexcept;
+    void preFilterInPlace (float* data, int numSamples) noexcept;
+    static constexpr int maxChunk = 32;
+
+    void writeBuckets (const float* samples, int numSamples) noexcept;
     void readOut (float* output, int numSamples) noexcept;
     void addWhiteNoise (float* output, int numSamples, float amplitude) noexcept;
     void addPinkNoise (float* output, int numSamples, float amplitude) noexcept;

@@ -70,13 +70,28 @@ public:
                                        _mm_mul_ps (v[1], _mm_load_ps (row + 4)));
         const __m128 high = _mm_add_ps (_mm_mul_ps (v[2], _mm_load_ps (row + 8)),
                                         _mm_mul_ps (v[3], _mm_load_ps (row + 12)));
-        const __m128 sum = _mm_add_ps (low, high);
-        const __m128 pairs = _mm_add_ps (sum, _mm_movehl_ps (sum, sum));
-        return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (1, 1, 1, 1))));
+        return horizontalSum (_mm_add_ps (low, high));
        #else
         float sum = 0.0f;
         for (int k = 0; k < 16; ++k)
             sum += v[k] * row[k];
+        return sum;
+       #endif
+    }
+
+    /** Sum of window[k] * row[k] over 16 taps; `window` needs no alignment, `row` 16 bytes. */
+    static float dot (const float* window, const float* row) noexcept
+    {
+       #if ONDREL_TAPS_SSE2
+        const __m128 low = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (window), _mm_load_ps (row)),
+                                       _mm_mul_ps (_mm_loadu_ps (window + 4), _mm_load_ps (row + 4)));
+        const __m128 high = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (window + 8), _mm_load_ps (row + 8)),
+                                        _mm_mul_ps (_mm_loadu_ps (window + 12), _mm_load_ps (row + 12)));
+        return horizontalSum (_mm_add_ps (low, high));
+       #else
+        float sum = 0.0f;
+        for (int k = 0; k < 16; ++k)
+            sum += window[k] * row[k];
         return sum;
        #endif
     }
@@ -96,6 +111,13 @@ public:
 
 private:
    #if ONDREL_TAPS_SSE2
+    // (v0 + v2) + (v1 + v3)
+    static float horizontalSum (__m128 v) noexcept
+    {
+        const __m128 pairs = _mm_add_ps (v, _mm_movehl_ps (v, v));
+        return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (1, 1, 1, 1))));
+    }
+
     // [a1, a2, a3, b0]
     static __m128 shiftInto (__m128 a, __m128 b) noexcept
     {

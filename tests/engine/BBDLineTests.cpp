@@ -217,6 +217,37 @@ TEST (BBDLine, ImpulseComesOutAfter1024BucketsPlusTheInterpolationDelay)
     }
 }
 
+// With the noise off the line is a fixed signal path: how the host splits the signal into
+// calls must not change a single output sample, at any clock.
+TEST (BBDLine, OutputDoesNotDependOnTheCallSize)
+{
+    std::vector<float> input (3000);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 0.4f * static_cast<float> (std::sin (0.013 * static_cast<double> (i)))
+                 + 0.2f * static_cast<float> (std::sin (0.9 * static_cast<double> (i)));
+
+    const float clocks[] = { 60000.0f, 137000.0f, 300000.0f };
+    const int callSizes[] = { 1, 3, 7, 33, 100, 3000 };
+
+    for (const float clock : clocks)
+    {
+        auto reference = std::make_unique<BBDLine>();
+        reference->setClock (clock);
+        const auto expected = run (*reference, input, subBlock);
+
+        for (const int callSize : callSizes)
+        {
+            SCOPED_TRACE ("clock " + std::to_string (clock) + ", call size " + std::to_string (callSize));
+            auto line = std::make_unique<BBDLine>();
+            line->setClock (clock);
+            const auto output = run (*line, input, callSize);
+
+            for (size_t i = 0; i < output.size(); ++i)
+                ASSERT_EQ (output[i], expected[i]) << "at sample " << i;
+        }
+    }
+}
+
 TEST (BBDLine, WhiteNoiseAdvancesTheSharedWordOneStepPerSample)
 {
     auto quiet = std::make_unique<BBDLine>();
