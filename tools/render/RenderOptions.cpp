@@ -1,0 +1,160 @@
+#include "tools/render/RenderOptions.h"
+
+namespace ondrel
+{
+
+namespace
+{
+bool parseWholeNumber (const juce::String& text, int low, int high, int& result)
+{
+    if (text.isEmpty() || ! text.containsOnly ("0123456789"))
+        return false;
+
+    const auto value = text.getLargeIntValue();
+    if (value < low || value > high)
+        return false;
+
+    result = static_cast<int> (value);
+    return true;
+}
+
+bool parsePositiveNumber (const juce::String& text, double high, double& result)
+{
+    if (text.isEmpty() || ! text.containsOnly ("0123456789.") || text.indexOfChar ('.') != text.lastIndexOfChar ('.'))
+        return false;
+
+    result = text.getDoubleValue();
+    return result > 0.0 && result <= high;
+}
+
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+} // namespace
+
+juce::String RenderOptions::getUsage()
+{
+    return "usage: ondrel-render [--bundle PATH] [--set ID=VALUE]... [--block N] [--rate HZ]\n"
+           "                     [--state FILE] [--save-state FILE] input.wav output.wav\n"
+           "       ondrel-render --generate-test-signal SECONDS [--rate HZ] output.wav\n"
+           "\n"
+           "  --set ID=VALUE      a parameter by ID or name in its own units (paramDepth=80, Mix=50,\n"
+           "                      Double=on); repeatable, applied after --state\n"
+           "  --block N           the host's block size (1 to 65536, default 512)\n"
+           "  --rate HZ           the host's sample rate; the input file must have it (default: the\n"
+           "                      input's rate; 44100 for a test signal)\n"
+           "  --state FILE        restores a plug-in state saved by --save-state\n"
+           "  --save-state FILE   writes the plug-in's state after the render\n"
+           "  --bundle PATH       the .vst3 bundle (default: the one this build made)\n"
+           "  --generate-test-signal SECONDS\n"
+           "                      writes a stereo test signal: a chord with a noise burst\n";
+}
+
+std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& arguments, juce::String& error)
+{
+    RenderOptions options;
+    juce::StringArray files;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        if (! argument.startsWith ("--") || argument == "--")
+        {
+            files.add (argument);
+            continue;
+        }
+
+        if (i + 1 >= arguments.size())
+        {
+            error = argument + " needs a value";
+            return {};
+        }
+
+        const auto value = arguments[++i];
+
+        if (argument == "--bundle")
+        {
+            options.bundle = fileArgument (value);
+        }
+        else if (argument == "--set")
+        {
+            const auto separator = value.indexOfChar ('=');
+            if (separator <= 0 || separator == value.length() - 1)
+            {
+                error = "--set expects ID=VALUE, got \"" + value + "\"";
+                return {};
+            }
+
+            options.settings.emplace_back (value.substring (0, separator).trim(), value.substring (separator + 1).trim());
+        }
+        else if (argument == "--block")
+        {
+            if (! parseWholeNumber (value, 1, 65536, options.blockSize))
+            {
+                error = "--block expects a whole number from 1 to 65536, got \"" + value + "\"";
+                return {};
+            }
+        }
+        else if (argument == "--rate")
+        {
+            if (! parsePositiveNumber (value, 768000.0, options.sampleRate) || options.sampleRate < 8000.0)
+            {
+                error = "--rate expects a sample rate from 8000 to 768000 Hz, got \"" + value + "\"";
+                return {};
+            }
+        }
+        else if (argument == "--state")
+        {
+            options.stateFile = fileArgument (value);
+        }
+        else if (argument == "--save-state")
+        {
+            options.saveStateFile = fileArgument (value);
+        }
+        else if (argument == "--generate-test-signal")
+        {
+            if (! parsePositiveNumber (value, 600.0, options.testSignalSeconds))
+            {
+                error = "--generate-test-signal expects a length from 0 to 600 seconds, got \"" + value + "\"";
+                return {};
+            }
+        }
+        else
+        {
+            error = "unknown option " + argument + " (try --help)";
+            return {};
+        }
+    }
+
+    const auto generating = options.testSignalSeconds > 0.0;
+    const auto expectedFiles = generating ? 1 : 2;
+
+    if (files.size() != expectedFiles)
+    {
+        error = generating ? "--generate-test-signal needs exactly one output file"
+                           : "expected an input and an output file (try --help)";
+        return {};
+    }
+
+    if (generating && (! options.settings.empty() || options.stateFile != juce::File() || options.saveStateFile != juce::File()))
+    {
+        error = "--generate-test-signal takes only --rate and an output file";
+        return {};
+    }
+
+    if (generating)
+    {
+        options.output = fileArgument (files[0]);
+    }
+    else
+    {
+        options.input = fileArgument (files[0]);
+        options.output = fileArgument (files[1]);
+    }
+
+    return options;
+}
+
+} // namespace ondrel

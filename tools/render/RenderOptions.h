@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace ondrel
+{
+
+/** What one run of the renderer was asked to do. */
+struct RenderOptions
+{
+    juce::File bundle;                                       // empty: the bundle of this build
+    std::vector<std::pair<juce::String, juce::String>> settings;  // parameter ID or name, value in its units
+    int blockSize = 512;
+    double sampleRate = 0.0;                                 // 0: the input file's rate
+    juce::File stateFile;                                    // restored before the settings
+    juce::File saveStateFile;                                // written after the render
+    double testSignalSeconds = 0.0;                          // > 0: write a test signal instead
+    juce::File input;
+    juce::File output;
+
+    /** The options of a command line (without the program name), or nothing with a one-line
+        reason in `error`.
+    */
+    static std::optional<RenderOptions> parse (const juce::StringArray& arguments, juce::String& error);
+
+    static juce::String getUsage();
+};
+
+} // namespace ondrel
