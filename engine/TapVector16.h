@@ -1,10 +1,15 @@
 #pragma once
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #define ONDREL_TAPS_SSE2 1
+#ifndef ONDREL_TAPS_SSE2
+ #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+  #define ONDREL_TAPS_SSE2 1
+ #else
+  #define ONDREL_TAPS_SSE2 0
+ #endif
+#endif
+
+#if ONDREL_TAPS_SSE2
  #include <emmintrin.h>
-#else
- #define ONDREL_TAPS_SSE2 0
 #endif
 
 /** Sixteen floats held in registers for the delay line's 16-tap kernels: a sliding window

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Counts every allocation of this test program, so a test can prove that a stretch of code
@@ -20,7 +21,15 @@ namespace
 std::atomic<long> allocationCount { 0 };
 }
 
-void* operator new (std::size_t size)
+// Kept out of line: inlined into the tests, the compiler would pair each new-expression with
+// free() and warn about a mismatch that is not there.
+#if defined(__GNUC__)
+ #define ONDREL_TEST_NOINLINE __attribute__ ((noinline))
+#else
+ #define ONDREL_TEST_NOINLINE
+#endif
+
+ONDREL_TEST_NOINLINE void* operator new (std::size_t size)
 {
     allocationCount.fetch_add (1, std::memory_order_relaxed);
 
@@ -30,8 +39,8 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+ONDREL_TEST_NOINLINE void operator delete (void* p) noexcept { std::free (p); }
+ONDREL_TEST_NOINLINE void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -462,6 +471,69 @@ TEST (BBDLine, PrepareClearsTheSignalPath)
     line->prepare();
     const auto output = run (*line, std::vector<float> (2048, 0.0f));
     EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x) { return x == 0.0f; }));
+}
+
+// Lines of different processors are built and run on different threads at once; they share
+// the construction counter and the white-noise word, and their amplitude is set from yet
+// another thread.
+TEST (BBDLine, LinesOnSeveralThreadsShareTheirCounters)
+{
+    constexpr int numLines = 4;
+    std::vector<std::unique_ptr<BBDLine>> lines (numLines);
+
+    {
+        std::vector<std::thread> builders;
+        for (size_t i = 0; i < lines.size(); ++i)
+            builders.emplace_back ([&lines, i] { lines[i] = std::make_unique<BBDLine>(); });
+        for (auto& t : builders)
+            t.join();
+    }
+
+    std::vector<std::uint32_t> seeds;
+    for (const auto& line : lines)
+        seeds.push_back (line->getPinkNoise().getLfsr());
+    std::sort (seeds.begin(), seeds.end());
+    for (size_t i = 1; i < seeds.size(); ++i)
+        EXPECT_EQ (seeds[i], seeds[0] + static_cast<std::uint32_t> (i));
+
+    std::atomic<bool> running { true };
+    std::thread amplitudeWriter ([&]
+    {
+        float amplitude = 0.0f;
+        while (running.load())
+        {
+            for (auto& line : lines)
+                line->noiseAmplitude.store (amplitude, std::memory_order_relaxed);
+            amplitude = amplitude > 0.02f ? 0.0f : amplitude + 0.001f;
+        }
+    });
+
+    std::vector<int> finite (lines.size(), 0);
+    std::vector<std::thread> players;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        players.emplace_back ([&lines, &finite, i]
+        {
+            float input[subBlock] = {};
+            float output[subBlock] = {};
+            bool allFinite = true;
+            for (int call = 0; call < 5000; ++call)
+            {
+                for (int k = 0; k < subBlock; ++k)
+                    input[k] = 0.25f * static_cast<float> (std::sin (0.01 * (call * subBlock + k)));
+                lines[i]->process (input, output, subBlock);
+                allFinite = allFinite && std::all_of (output, output + subBlock, [] (float x) { return std::isfinite (x); });
+            }
+            finite[i] = allFinite ? 1 : 0;
+        });
+    }
+
+    for (auto& t : players)
+        t.join();
+    running.store (false);
+    amplitudeWriter.join();
+
+    EXPECT_EQ (std::count (finite.begin(), finite.end(), 1), numLines);
 }
 
 TEST (BBDLine, ProcessAllocatesNothing)
