@@ -81,6 +81,15 @@ public:
     juce::AudioParameterFloat* in = nullptr;
 };
 
+/** Stands in for the host: every value it is told about, as it arrives. */
+struct HostLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float newValue) override { values.push_back (newValue); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<float> values;
+};
+
 struct SceneLog : juce::LiveModel::Listener
 {
     explicit SceneLog (std::vector<String>& logToUse) : log (logToUse) {}
@@ -105,9 +114,14 @@ struct Rig
           dispatcher (processor, presets, mappings, live)
     {
         live.addListener (&sceneLog);
+        processor.addListener (&hostLog);
     }
 
-    ~Rig() { live.removeListener (&sceneLog); }
+    ~Rig()
+    {
+        processor.removeListener (&hostLog);
+        live.removeListener (&sceneLog);
+    }
 
     void send (const std::vector<MidiMessage>& messages)
     {
@@ -133,6 +147,7 @@ struct Rig
     juce::QVRMidiMappingsModel mappings;
     juce::LiveModel live;
     SceneLog sceneLog;
+    HostLog hostLog;
     juce::QVRMidiDispatcher dispatcher;
 };
 
@@ -220,6 +235,20 @@ TEST_F (MidiDispatchTest, ParameterMappings)
 
         EXPECT_FLOAT_EQ (normalised (rig.processor.mix), c.expectedMix);
         EXPECT_FLOAT_EQ (normalised (rig.processor.in), c.expectedIn);
+
+        // The parameter would clamp on its own; the host hears the value as it was passed on.
+        for (const auto value : rig.hostLog.values)
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << value;
+
+        if (c.expectedMix != mixDefault || c.expectedIn != inDefault)
+        {
+            ASSERT_FALSE (rig.hostLog.values.empty());
+            EXPECT_FLOAT_EQ (rig.hostLog.values.back(), c.expectedMix != mixDefault ? c.expectedMix : c.expectedIn);
+        }
+        else
+        {
+            EXPECT_TRUE (rig.hostLog.values.empty());
+        }
     }
 }
 
