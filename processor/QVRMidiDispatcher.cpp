@@ -39,13 +39,17 @@ QVRMidiDispatcher::QVRMidiDispatcher (AudioProcessor& processorToUse,
       mappings (mappingsToUse),
       live (liveToUse)
 {
-    startTimer (pendingWorkIntervalMs);
+    mappings.addListener (this);
+
+    if (mappings.getNumMappings() > 0)
+        startTimer (pendingWorkIntervalMs);
 }
 
 QVRMidiDispatcher::~QVRMidiDispatcher()
 {
     // Queued actions are dropped with the queue: none can run once the processor is going.
     stopTimer();
+    mappings.removeListener (this);
 }
 
 //==============================================================================
@@ -231,6 +235,9 @@ void QVRMidiDispatcher::armLearn (const QVRMidiMapping& mapping)
     armed.generation = generation;
     learnWord.store (armed.pack());
     midiLearnActive = true;
+
+    if (! isTimerRunning())
+        startTimer (pendingWorkIntervalMs);
 }
 
 void QVRMidiDispatcher::cancelLearn()
@@ -267,6 +274,13 @@ QVRMidiMapping QVRMidiDispatcher::getPendingMapping() const
 void QVRMidiDispatcher::timerCallback()
 {
     handlePendingWork();
+}
+
+void QVRMidiDispatcher::mappingsChanged()
+{
+    // Without mappings or an armed learn, dispatch never queues anything, so no timer need run.
+    if (! isTimerRunning() && mappings.getNumMappings() > 0)
+        startTimer (pendingWorkIntervalMs);
 }
 
 void QVRMidiDispatcher::handlePendingWork()

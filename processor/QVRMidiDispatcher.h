@@ -18,10 +18,12 @@ namespace juce
     handleMidiEvents may run on the audio thread: it takes no lock, allocates and frees nothing, and
     never calls into the message thread. What must happen there (preset loads, scene selections,
     storing a learned mapping in the model) is queued in a fixed FIFO and done by this object's
-    timer on the message thread, so nothing queued can outlive the dispatcher. handleMidiEvents must
-    not be called on two threads at once.
+    timer on the message thread, so nothing queued can outlive the dispatcher. The timer starts
+    only once there is something to dispatch or learn. handleMidiEvents must not be called on two
+    threads at once.
 */
-class QVRMidiDispatcher : private Timer
+class QVRMidiDispatcher : private Timer,
+                          private QVRMidiMappingsModel::Listener
 {
 public:
     QVRMidiDispatcher (AudioProcessor& processor,
@@ -88,6 +90,7 @@ private:
     };
 
     void timerCallback() override;
+    void mappingsChanged() override;
 
     void handleMessage (const uint8* data, int numBytes, const QVRMidiMappingsModel::MappingList& list, const ArmRecord& arm);
     bool tryCompleteLearn (const ArmRecord& arm, int signal, int number, int lastValue);
