@@ -6,6 +6,7 @@
 #include <complex>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -757,5 +758,41 @@ TEST (ChorusEngine, ANonFiniteInputSampleDoesNotSilenceTheEngine)
         // Still chorusing afterwards.
         EXPECT_GT (rms (left.data() + length - 5000, 5000), 0.01);
     }
+}
+TEST (ChorusEngine, SettingsMayChangeOnAnotherThreadWhileProcessing)
+{
+    Runner runner;
+    auto& engine = *runner.engine;
+    std::atomic<bool> running { true };
+
+    // What the parameter listener does from a host's automation or the editor's thread.
+    std::thread writer ([&engine, &running]
+    {
+        for (int step = 0; running.load(); ++step)
+        {
+            const float x = static_cast<float> (step % 101) / 100.0f;
+            engine.settings.mix = x;
+            engine.settings.envelopeAmount = x;
+            engine.settings.envelopeMinHz = 10.0f + 3990.0f * x;
+            engine.settings.doubleMode = step % 2 == 0 ? 1.0f : 0.0f;
+            engine.generator1.depth = x;
+            engine.generator2.smoothing = PitchGenerator::smoothingForAmount (x);
+            engine.generator1.increment = PitchGenerator::incrementForFrequency (0.1f + 99.9f * x);
+            engine.inputGainTarget = 0.5f + x;
+            engine.outputGainTarget = 1.5f - x;
+            engine.line2.noiseAmplitude = 0.01f * x;
+            engine.highPass[step % 2].cutoffHz = step % 3 == 0 ? 150.0f : 19.8f;
+        }
+    });
+
+    const auto input = makeNoise (44100, 0.5f, 10);
+    std::vector<float> left (input.size()), right (input.size());
+    runner.stereo (input.data(), input.data(), left.data(), right.data(), (int) input.size(), 64);
+    runner.mono (input.data(), left.data(), (int) input.size(), 7);
+    running = false;
+    writer.join();
+
+    for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << "sample " << i;
 }
 } // namespace
