@@ -1,10 +1,13 @@
 #include "processor/QVRMidiDispatcher.h"
 
 #include "MessagePump.h"
+#include "ProcessorTestSupport.h"
 #include "TempFolder.h"
+#include "processor/SharedConstants.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <thread>
 
 using juce::File;
@@ -610,4 +613,155 @@ TEST_F (MidiDispatchTest, DispatchRacesWithReloadsReadsAndLearning)
     EXPECT_EQ (rig.mappings.getNumReplacedListsPending(), 0u) << "no replaced list is left once readers are gone";
     EXPECT_TRUE (std::all_of (log.begin(), log.end(), [] (const String& entry)
                               { return entry == "load A.testpreset" || entry == "scene 0 group 0"; }));
+}
+
+//==============================================================================
+namespace
+{
+/** The processor's state with one additional-data key replaced. */
+juce::MemoryBlock stateWithKey (NorvessaOndrelAudioProcessor& processor, const String& key, const String& value)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    xml->getChildByAttribute ("id", QVR::StateKeys::additionalData)->setAttribute (key, value);
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+    return changed;
+}
+
+File writeMappingFile (const File& file, const juce::QVRMidiMappingsModel::MappingList& list)
+{
+    juce::QVRMidiMappingsModel writer (product, maker, "qvrmidi", file.getParentDirectory());
+
+    for (const auto& mapping : list)
+        writer.addMapping (mapping);
+
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (writer.saveToFile (file));
+    return file;
+}
+
+/** Makes a folder the working folder for the life of the guard. */
+struct WorkingFolder
+{
+    explicit WorkingFolder (const File& folder) { folder.setAsCurrentWorkingDirectory(); }
+    ~WorkingFolder() { previous.setAsCurrentWorkingDirectory(); }
+
+    const File previous = File::getCurrentWorkingDirectory();
+};
+} // namespace
+
+TEST (ProcessorMidi, RepeatedStateRestoresLeaveOneCopyOfEachMapping)
+{
+    ProcessorFixture fixture;
+    const auto file = writeMappingFile (fixture.root / "Mappings/Set.qvrmidi",
+                                        { makeMapping (1, 1, "paramMix", -1, 7), makeMapping (2, 2, "liveScene", 1, 3) });
+
+    auto source = fixture.makeProcessor();
+    source->midiMappingsModel->loadFromFile (file);
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto target = fixture.makeProcessor();
+
+    for (int i = 0; i < 20; ++i)
+    {
+        target->setStateInformation (state.getData(), (int) state.getSize());
+        source->setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    for (auto* processor : { source.get(), target.get() })
+    {
+        EXPECT_EQ (processor->midiMappingsModel->getMappings(),
+                   (juce::QVRMidiMappingsModel::MappingList { makeMapping (1, 1, "paramMix", -1, 7),
+                                                               makeMapping (2, 2, "liveScene", 1, 3) }));
+        EXPECT_EQ (processor->midiMappingsModel->currentFile, file);
+        EXPECT_EQ (processor->midiMappingsModel->getNumReplacedListsPending(), 0u);
+    }
+}
+
+TEST (ProcessorMidi, StatePathsThatAreNotPlainAbsoluteFilesAreMissing)
+{
+    ProcessorFixture fixture;
+    const auto file = writeMappingFile (fixture.root / "MIDI/Set.qvrmidi", { makeMapping (1, 1, "paramMix", -1, 7) });
+    const auto pipe = fixture.root / "MIDI/Pipe.qvrmidi";
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // Were the relative path read against the working folder, it would name the real file.
+    const WorkingFolder workingFolder (fixture.root.get());
+    ASSERT_TRUE (File::getCurrentWorkingDirectory().getChildFile ("MIDI/Set.qvrmidi").existsAsFile());
+
+    struct Case
+    {
+        const char* name;
+        String path;
+    };
+
+    const Case cases[] {
+        { "relative", "MIDI/Set.qvrmidi" },
+        { "dot relative", "./MIDI/Set.qvrmidi" },
+        { "home shorthand", "~/MIDI/Set.qvrmidi" },
+        { "named pipe", pipe.getFullPathName() },
+        { "folder", (fixture.root / "MIDI").getFullPathName() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = fixture.makeProcessor();
+        const auto state = stateWithKey (*processor, QVR::StateKeys::midiMappingsFile, c.path);
+        processor->setStateInformation (state.getData(), (int) state.getSize());
+
+        EXPECT_EQ (processor->midiMappingsModel->getNumMappings(), 0);
+        EXPECT_EQ (processor->midiMappingsModel->currentFile, File());
+    }
+}
+
+TEST (ProcessorMidi, MidiSceneSelectionLoadsTheScenePreset)
+{
+    ProcessorFixture fixture;
+    auto processor = fixture.makeProcessor();
+    const auto preset = fixture.folders.presetsFolder.getChildFile ("User/Scene." + processor->presetModel->presetExtension);
+    preset.getParentDirectory().createDirectory();
+    ASSERT_TRUE (preset.replaceWithText ("<norvessa_ondrel><PARAM id=\"paramMix\" value=\"40\"/></norvessa_ondrel>"));
+
+    processor->liveModel->groups[4]->scenes[3]->presetFile = preset;
+    processor->liveModel->browseGroup = 4;
+    processor->midiMappingsModel->addMapping (makeMapping (2, 3, "liveScene", 3, 48));
+
+    juce::MidiBuffer buffer;
+    buffer.addEvent (noteOn (1, 48, 100), 0);
+    processor->handleMidiEvents (buffer);
+
+    ASSERT_TRUE (pumpUntil ([&] { return processor->presetPath == preset.getFullPathName(); }));
+    EXPECT_EQ (processor->presetModel->currentPresetFile, preset);
+    EXPECT_EQ (processor->liveModel->activeGroup.load(), 4);
+    EXPECT_EQ (processor->liveModel->activeScene.load(), 3);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, ondrel::ParameterIDs::mix), 40.0f);
+}
+
+TEST (ProcessorMidi, WorkQueuedForADestroyedProcessorDoesNothing)
+{
+    ProcessorFixture fixture;
+
+    {
+        auto processor = fixture.makeProcessor();
+        const auto preset = fixture.folders.presetsFolder.getChildFile ("User/P." + processor->presetModel->presetExtension);
+        preset.getParentDirectory().createDirectory();
+        ASSERT_TRUE (preset.replaceWithText ("<norvessa_ondrel/>"));
+
+        processor->liveModel->groups[0]->scenes[0]->presetFile = preset;
+        processor->midiMappingsModel->addMapping (makeMapping (2, 1, "liveScene", 0, 1));
+        processor->midiMappingsModel->addMapping (makeMapping (3, 3, preset.getFullPathName(), -1, 2));
+        pumpBriefly();
+
+        juce::MidiBuffer buffer;
+        buffer.addEvent (cc (1, 1, 1), 0);
+        buffer.addEvent (noteOn (1, 2, 1), 1);
+        processor->handleMidiEvents (buffer);
+    }
+
+    pumpBriefly();
+    SUCCEED() << "nothing ran on the destroyed processor (the sanitizer builds would report it)";
 }
