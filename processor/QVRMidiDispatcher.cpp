@@ -9,22 +9,24 @@ constexpr double midiValueScale = 126.0;
 } // namespace
 
 //==============================================================================
+// Layout: phase in bits 0-3, signal in 4-7, number in 8-15, lastValue + 1 in 16-31, generation in 32-63.
+// A data byte read from a buffer is below 256, so every field fits.
 uint64 QVRMidiDispatcher::LearnState::pack() const noexcept
 {
-    return (uint64) phase
-         | ((uint64) (uint8) signal << 8)
-         | ((uint64) (uint8) number << 16)
-         | ((uint64) (uint8) (lastValue + 1) << 24)
+    return ((uint64) phase & 0xf)
+         | (((uint64) signal & 0xf) << 4)
+         | (((uint64) number & 0xff) << 8)
+         | (((uint64) (lastValue + 1) & 0xffff) << 16)
          | ((uint64) generation << 32);
 }
 
 QVRMidiDispatcher::LearnState QVRMidiDispatcher::LearnState::unpack (uint64 word) noexcept
 {
     LearnState state;
-    state.phase = (Phase) (word & 0xff);
-    state.signal = (int) ((word >> 8) & 0xff);
-    state.number = (int) ((word >> 16) & 0xff);
-    state.lastValue = (int) ((word >> 24) & 0xff) - 1;
+    state.phase = (Phase) (word & 0xf);
+    state.signal = (int) ((word >> 4) & 0xf);
+    state.number = (int) ((word >> 8) & 0xff);
+    state.lastValue = (int) ((word >> 16) & 0xffff) - 1;
     state.generation = (uint32) (word >> 32);
     return state;
 }
@@ -99,7 +101,7 @@ void QVRMidiDispatcher::handleMessage (const uint8* data,
     {
         if (learning)
         {
-            tryCompleteLearn (arm, QVRMidiMapping::controller, number, arm.mapping.lastValue);
+            tryCompleteLearn (arm, QVRMidiMapping::controller, number, QVRMidiMapping::unset);
             return;
         }
 
@@ -117,7 +119,7 @@ void QVRMidiDispatcher::handleMessage (const uint8* data,
         {
             // Only live-set actions are learned from program changes; anything else waits for the next message.
             if (arm.mapping.type == QVRMidiMapping::liveAction)
-                tryCompleteLearn (arm, QVRMidiMapping::programChange, number, arm.mapping.lastValue);
+                tryCompleteLearn (arm, QVRMidiMapping::programChange, number, QVRMidiMapping::unset);
 
             return;
         }
@@ -264,7 +266,10 @@ QVRMidiMapping QVRMidiDispatcher::getPendingMapping() const
     {
         mapping.signal = state.signal;
         mapping.number = state.number;
-        mapping.lastValue = state.lastValue;
+
+        // Only a note-on brings a value to record.
+        if (state.signal == QVRMidiMapping::noteOn)
+            mapping.lastValue = state.lastValue;
     }
 
     return mapping;

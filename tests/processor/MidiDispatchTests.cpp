@@ -40,6 +40,7 @@ QVRMidiMapping learnRequest (int type, const String& data1, int customValue = -1
 MidiMessage cc (int channel, int controller, int value) { return MidiMessage::controllerEvent (channel, controller, value); }
 MidiMessage noteOn (int channel, int note, int velocity) { return MidiMessage::noteOn (channel, note, (juce::uint8) velocity); }
 MidiMessage program (int channel, int number) { return MidiMessage::programChange (channel, number); }
+MidiMessage rawMessage (std::initializer_list<juce::uint8> bytes) { return MidiMessage (bytes.begin(), (int) bytes.size()); }
 
 /** Stands in for the product processor: two parameters, and a record of every preset it was asked to load. */
 class TestProcessor : public juce::AudioProcessor,
@@ -421,6 +422,10 @@ TEST_F (MidiDispatchTest, LearningCompletesFromTheFirstSuitableMessage)
         { "other messages wait", learnRequest (2, "liveNextGroup"),
           { MidiMessage::noteOff (1, 60), MidiMessage::pitchWheel (1, 100), MidiMessage::aftertouchChange (1, 3, 3), noteOn (1, 70, 70) },
           [] { auto m = makeMapping (2, 3, "liveNextGroup", -1, 70); m.lastValue = 70; return m; }() },
+        { "controller keeps the requested last value", [] { auto m = learnRequest (1, "paramMix"); m.lastValue = 1000; return m; }(),
+          { cc (1, 4, 90) }, [] { auto m = makeMapping (1, 1, "paramMix", -1, 4); m.lastValue = 1000; return m; }() },
+        { "data bytes above 127 are kept whole", learnRequest (1, "paramMix"), { rawMessage ({ 0x9f, 200, 255 }) },
+          [] { auto m = makeMapping (1, 3, "paramMix", -1, 200); m.lastValue = 255; return m; }() },
         { "only the first message teaches", learnRequest (1, "paramMix"), { cc (1, 1, 0), cc (1, 2, 0), noteOn (1, 3, 3) },
           makeMapping (1, 1, "paramMix", -1, 1) },
     };
