@@ -124,7 +124,7 @@ void BBDLine::process (const float* input, float* output, int numSamples) noexce
         appliedLength = length;
     }
 
-    std::memcpy (output, input, sizeof (float) * static_cast<size_t> (numSamples));
+    std::memmove (output, input, sizeof (float) * static_cast<size_t> (numSamples));
 
     preFilterInPlace (output, numSamples);
 
@@ -221,38 +221,53 @@ void BBDLine::readOut (float* output, int numSamples) noexcept
         counter = (counter + 1) & counterMask;
     };
 
-    const auto addBucket = [&] (float bucket, float delta)
+    const auto emitDue = [&]
     {
-        pending.addScaled (sincRows + ((phase >> phaseToRowShift) & rowMask) * numTaps, delta);
-        previous = bucket;
+        while (emitted < numSamples && (phase >> phaseToSampleShift) != counter)
+            emit();
     };
 
-    // Output periods that no bucket reaches; only a clock slower than the sample rate leaves any.
-    while (emitted < numSamples && (phase >> phaseToSampleShift) != counter)
-        emit();
+    const auto takeBucket = [&]
+    {
+        const float bucket = buckets[index];
+        pending.addScaled (sincRows + ((phase >> phaseToRowShift) & rowMask) * numTaps, bucket - previous);
+        previous = bucket;
+        index = (index + 1) & bucketMask;
+        phase += step;
+    };
 
-    // Every output period holds either `perPeriod` or `perPeriod + 1` bucket times, so the
-    // first ones need no test and the last one is added with a weight of 0 when it belongs to
-    // the next period; the loops then keep a fixed pattern that branch prediction follows.
+    // The current output period may have been entered at another clock, so its buckets are
+    // taken one by one.
+    emitDue();
+
+    if (emitted < numSamples)
+    {
+        do
+            takeBucket();
+        while ((phase >> phaseToSampleShift) == counter);
+
+        emitDue();
+    }
+
+    // From a period boundary on, every period holds either `perPeriod` or `perPeriod + 1`
+    // bucket times: the first ones need no test, and the last one is added with a weight of 0
+    // when it belongs to the next period. The loop then keeps a fixed pattern that branch
+    // prediction follows.
     const auto perPeriod = (1u << phaseToSampleShift) / step;
 
     while (emitted < numSamples)
     {
         for (std::uint32_t k = 0; k < perPeriod; ++k)
-        {
-            const float bucket = buckets[index];
-            addBucket (bucket, bucket - previous);
-            index = (index + 1) & bucketMask;
-            phase += step;
-        }
+            takeBucket();
 
         const bool oneMore = (phase >> phaseToSampleShift) == counter;
         const float bucket = oneMore ? buckets[index] : previous;
-        addBucket (bucket, bucket - previous);
+        pending.addScaled (sincRows + ((phase >> phaseToRowShift) & rowMask) * numTaps, bucket - previous);
+        previous = bucket;
         index = (index + (oneMore ? 1u : 0u)) & bucketMask;
         phase += oneMore ? step : 0u;
 
-        emit();
+        emitDue();
     }
 
     pending.store (readAccumulator);

@@ -27,7 +27,10 @@ public:
     /** Resets the line's state for the fixed internal rate; the clock ratio is kept. */
     void prepare();
 
-    /** `input` and `output` must not overlap; `output` is also the working buffer. */
+    /** Turns `numSamples` input samples into as many output samples; 0 samples touches
+        nothing. `output` is also the working buffer; it may be `input` itself.
+        The noise gate is evaluated once per call, on the call's first output sample.
+    */
     void process (const float* input, float* output, int numSamples) noexcept;
 
     /** Sets the bucket clock; an unchanged value costs nothing. */
@@ -68,9 +71,10 @@ private:
         }
     };
 
-    void preFilterInPlace (float* data, int numSamples) noexcept;
+    // The longest stretch written and read in one go; its buckets stay well within the ring.
     static constexpr int maxChunk = 32;
 
+    void preFilterInPlace (float* data, int numSamples) noexcept;
     void writeBuckets (const float* samples, int numSamples) noexcept;
     void readOut (float* output, int numSamples) noexcept;
     void addWhiteNoise (float* output, int numSamples, float amplitude) noexcept;

@@ -137,7 +137,120 @@ void fft (std::vector<Complex>& a)
         }
     }
 }
+// A plain, sample-by-sample model of the line's signal path (noise off), written from the
+// device description: pre-filter, clocked windowed-sinc write, neighbour smoothing, read-out
+// of band-limited steps 1024 buckets later into a leaky integrator. The line's own code is
+// organised for speed; this model is the yardstick it must match under a moving clock.
+class ReferenceLine
+{
+public:
+    ReferenceLine()
+    {
+        for (int r = 0; r < 256; ++r)
+        {
+            for (int k = 0; k < 16; ++k)
+            {
+                const double f = 1.0 - r / 256.0;
+                const double u = 0.86 * pi * (f + k - 8);
+                const double sinc = u == 0.0 ? 1.0 : std::sin (u) / u;
+                const double theta = 2.0 * pi / 17.0 * (f + k + 0.5);
+                const double window = 0.347812351329 - 0.479308096071 * std::cos (theta)
+                                    + 0.156372206796 * std::cos (2 * theta) - 0.016507345805 * std::cos (3 * theta);
+                table[r][k] = static_cast<float> (0.86 * sinc * window);
+            }
+        }
+    }
+
+    void setClock (float hz) { ratio = 44100.0 / static_cast<double> (hz); }
+
+    void process (const float* input, float* output, int n)
+    {
+        std::vector<float> x (input, input + n);
+        for (auto& section : sections)
+            for (auto& v : x)
+                v = section.step (v);
+
+        const auto step = static_cast<std::uint32_t> (ratio * 33554432.0);
+        int taken = 0;
+
+        while (taken < n)
+        {
+            if ((writePhase >> 25) != inputCounter)
+            {
+                std::rotate (history, history + 1, history + 16);
+                history[15] = x[static_cast<size_t> (taken++)];
+                inputCounter = (inputCounter + 1) & 127;
+                continue;
+            }
+
+            float raw = 0.0f;
+            for (int k = 0; k < 16; ++k)
+                raw += table[(writePhase >> 17) & 255][k] * history[k];
+
+            const float t = raw + 0.75f * previousRaw;
+            previousRaw = raw;
+            smoothed = smoothed + (t - smoothed) * 0.5f;
+            ring[writeIndex] = smoothed;
+            writeIndex = (writeIndex + 1) & 0x3FFF;
+            writePhase += step;
+        }
+
+        int emitted = 0;
+        const auto emitDue = [&]
+        {
+            while ((readPhase >> 25) != outputCounter && emitted < n)
+            {
+                const float e = accumulator[0];
+                std::rotate (accumulator, accumulator + 1, accumulator + 16);
+                accumulator[15] = 0.0f;
+                integrator = integrator * 0.98914766f + e;
+                output[emitted++] = integrator;
+                outputCounter = (outputCounter + 1) & 127;
+            }
+        };
+
+        emitDue();
+        while (emitted < n)
+        {
+            const float bucket = ring[readIndex];
+            readIndex = (readIndex + 1) & 0x3FFF;
+            const float d = bucket - previousBucket;
+            previousBucket = bucket;
+            for (int k = 0; k < 16; ++k)
+                accumulator[k] += table[(readPhase >> 17) & 255][k] * d;
+            readPhase += step;
+            emitDue();
+        }
+    }
+
+private:
+    struct Section
+    {
+        float a1, a2, b0, b1, b2;
+        float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+        float step (float x)
+        {
+            const float y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+            x2 = x1; x1 = x; y2 = y1; y1 = y;
+            return y;
+        }
+    };
+
+    Section sections[3] = { { -1.3601038f, -0.4624706f, 0.7056436f, 1.4112872f, 0.7056436f },
+                            { -1.1971126f, -0.35826963f, 0.63884556f, 1.2776911f, 0.63884556f },
+                            { 1.6254992f, -0.6294457f, 0.32364708f, -0.28364575f, -0.040001325f } };
+    float table[256][16] {};
+    std::vector<float> ring = std::vector<float> (16384, 0.0f);
+    float history[16] {};
+    float accumulator[16] {};
+    double ratio = 0.441;
+    std::uint32_t writePhase = 0, readPhase = 0, inputCounter = 0, outputCounter = 0;
+    std::uint32_t writeIndex = 0, readIndex = 16384 - 1024;
+    float previousRaw = 0, smoothed = 0, previousBucket = 0, integrator = 0;
+};
 } // namespace
+
 
 TEST (BBDLine, ConstructionClockAndPhaseSteps)
 {
@@ -254,6 +367,69 @@ TEST (BBDLine, OutputDoesNotDependOnTheCallSize)
             for (size_t i = 0; i < output.size(); ++i)
                 ASSERT_EQ (output[i], expected[i]) << "at sample " << i;
         }
+    }
+}
+
+TEST (BBDLine, ProcessesInPlace)
+{
+    std::vector<float> input (500);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 0.4f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
+
+    auto separate = std::make_unique<BBDLine>();
+    const auto expected = run (*separate, input);
+
+    auto inPlace = std::make_unique<BBDLine>();
+    auto buffer = input;
+    for (size_t start = 0; start < buffer.size(); start += subBlock)
+        inPlace->process (buffer.data() + start, buffer.data() + start, static_cast<int> (std::min<size_t> (subBlock, buffer.size() - start)));
+
+    EXPECT_EQ (buffer, expected);
+}
+
+// The clock moves every call, as the pitch modulator moves it, and the calls vary in length.
+TEST (BBDLine, MatchesTheSampleBySampleModelUnderAMovingClock)
+{
+    // A negative rate draws a new clock at random for every call: the extreme of a moving clock.
+    struct Case { std::string name; double sweepsPerSecond; };
+    const Case cases[] = { { "slow sweep", 0.5 }, { "fast sweep", 40.0 }, { "random jumps", -1.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto line = std::make_unique<BBDLine>();
+        auto model = std::make_unique<ReferenceLine>();
+
+        std::uint32_t random = 12345;
+        size_t position = 0;
+        double maxError = 0.0;
+
+        for (int call = 0; call < 6000; ++call)
+        {
+            random = random * 1664525u + 1013904223u;
+            const int n = 1 + static_cast<int> (random >> 29);
+
+            const double t = static_cast<double> (position) / fs;
+            const double v = c.sweepsPerSecond < 0.0 ? static_cast<double> (random & 0xFFFF) / 65536.0
+                                                     : 0.5 + 0.5 * std::sin (2.0 * pi * c.sweepsPerSecond * t);
+            const auto clock = static_cast<float> (60000.0 * std::pow (5.0, v));
+            line->setClock (clock);
+            model->setClock (clock);
+
+            float input[8], expected[8], output[8];
+            for (int i = 0; i < n; ++i)
+                input[i] = 0.5f * static_cast<float> (std::sin (2.0 * pi * 700.0 * static_cast<double> (position + static_cast<size_t> (i)) / fs));
+
+            model->process (input, expected, n);
+            line->process (input, output, n);
+
+            for (int i = 0; i < n; ++i)
+                maxError = std::max (maxError, std::abs (static_cast<double> (output[i]) - expected[i]));
+
+            position += static_cast<size_t> (n);
+        }
+
+        EXPECT_LT (maxError, 2.0e-5);
     }
 }
 
