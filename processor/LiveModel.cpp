@@ -58,7 +58,7 @@ File LiveModel::getDefaultFile() const
 
 void LiveModel::loadFromFile (const File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! QVRMidiMappingsModel::isRegularFile (file)
+    if (file.getFullPathName().isEmpty() || ! QVRXmlReader::isRegularFile (file)
         || ! file.hasFileExtension (fileExtension))
         return;
 
@@ -105,7 +105,7 @@ void LiveModel::selectScene (int group, int scene, bool notify, bool force)
     if (! isGroupIndex (group) || ! isSceneIndex (scene))
         return;
 
-    if (! QVRMidiMappingsModel::isRegularFile (groups.getUnchecked (group)->scenes.getUnchecked (scene)->presetFile))
+    if (! QVRXmlReader::isRegularFile (groups.getUnchecked (group)->scenes.getUnchecked (scene)->presetFile))
         return;
 
     if (! changed && ! force)

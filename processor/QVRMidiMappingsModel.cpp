@@ -2,10 +2,6 @@
 
 #include "processor/QVRXmlReader.h"
 
-#if ! JUCE_WINDOWS
- #include <sys/stat.h>
-#endif
-
 namespace juce
 {
 
@@ -78,7 +74,7 @@ File QVRMidiMappingsModel::getDefaultFile() const
 
 bool QVRMidiMappingsModel::isLoadableFile (const File& file) const
 {
-    return file.getFullPathName().isNotEmpty() && isRegularFile (file) && file.hasFileExtension (fileExtension);
+    return file.getFullPathName().isNotEmpty() && QVRXmlReader::isRegularFile (file) && file.hasFileExtension (fileExtension);
 }
 
 void QVRMidiMappingsModel::loadFromFile (const File& file)
@@ -223,21 +219,6 @@ int QVRMidiMappingsModel::getNumMappings() const noexcept
     return (int) readMappings()->size();
 }
 
-bool QVRMidiMappingsModel::isRegularFile (const File& file)
-{
-    const auto path = file.getFullPathName();
-
-    if (path.isEmpty())
-        return false;
-
-   #if JUCE_WINDOWS
-    return file.existsAsFile();
-   #else
-    struct stat info {};
-    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-   #endif
-}
-
 File QVRMidiMappingsModel::fileFromStatePath (const String& path)
 {
     // JUCE would read "~" as the home folder and a relative path against the working folder;
@@ -247,7 +228,7 @@ File QVRMidiMappingsModel::fileFromStatePath (const String& path)
 
     const File file (path);
 
-    if (file.exists() && ! isRegularFile (file))
+    if (file.exists() && ! QVRXmlReader::isRegularFile (file))
         return {};
 
     return file;

@@ -77,8 +77,6 @@ public:
     void addListener (Listener* listener)    { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
-    /** True for an existing regular file (or a link to one); devices, pipes and folders are not. */
-    static bool isRegularFile (const File& file);
 
     /** The file that a path saved in a plug-in state names, or an empty File when the path is
         empty, relative, starts with "~" or names something other than a regular file.

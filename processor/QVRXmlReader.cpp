@@ -1,11 +1,24 @@
 #include "processor/QVRXmlReader.h"
 
+#include <sys/stat.h>
+
 namespace juce
 {
 
+bool QVRXmlReader::isRegularFile (const File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return false;
+
+    struct stat info {};
+    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 std::unique_ptr<XmlElement> QVRXmlReader::readFile (const File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    if (! isRegularFile (file))
         return {};
 
     FileInputStream in (file);

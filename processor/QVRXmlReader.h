@@ -14,6 +14,11 @@ struct QVRXmlReader
     /** Larger than any preset, mapping or live-set file we write. */
     static constexpr int64 maximumFileSize = 1024 * 1024;
 
+    /** True for an existing regular file (or a link to one): devices, pipes and folders are
+        not, since reading one could block or never end.
+    */
+    static bool isRegularFile (const File& file);
+
     /** The root element of a regular file of at most maximumFileSize bytes, or null. */
     static std::unique_ptr<XmlElement> readFile (const File& file);
 
