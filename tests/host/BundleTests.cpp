@@ -1,3 +1,4 @@
+#include "BusLayouts.h"
 #include "tools/host/BundleHost.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@ protected:
         auto instance = host.load (ondrel::getBuiltBundle(), rate, block, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
-    }
-
-    static juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
-        juce::AudioProcessor::BusesLayout result;
-        result.inputBuses.add (in);
-        result.outputBuses.add (out);
-        return result;
     }
 
     static juce::AudioProcessorParameter* find (juce::AudioPluginInstance& instance, const juce::String& name)
@@ -121,24 +114,13 @@ TEST_F (BundleTest, ShowsTheTwelveParametersAndTheBypass)
 
 TEST_F (BundleTest, AcceptsMonoAndStereoLayoutsOnly)
 {
-    using Set = juce::AudioChannelSet;
-    struct Case { const char* name; Set in, out; bool supported; };
-    const Case cases[] = {
-        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
-        { "mono to mono", Set::mono(), Set::mono(), true },
-        { "mono to stereo", Set::mono(), Set::stereo(), true },
-        { "stereo to mono", Set::stereo(), Set::mono(), false },
-        { "quad to quad", Set::quadraphonic(), Set::quadraphonic(), false },
-        { "stereo to 5.1", Set::stereo(), Set::create5point1(), false },
-    };
-
     auto instance = load();
     ASSERT_NE (instance, nullptr);
 
-    for (const auto& c : cases)
+    for (const auto& c : busLayoutCases())
     {
         SCOPED_TRACE (c.name);
-        EXPECT_EQ (instance->checkBusesLayoutSupported (layout (c.in, c.out)), c.supported);
+        EXPECT_EQ (instance->checkBusesLayoutSupported (makeLayout (c.in, c.out)), c.supported);
     }
 }
 
@@ -157,7 +139,7 @@ TEST_F (BundleTest, HostBypassPassesAudioUnchanged)
         SCOPED_TRACE (c.name);
         auto instance = load();
         ASSERT_NE (instance, nullptr);
-        ASSERT_TRUE (instance->setBusesLayout (layout (c.in, c.out)));
+        ASSERT_TRUE (instance->setBusesLayout (makeLayout (c.in, c.out)));
         instance->prepareToPlay (44100.0, 256);
         instance->getBypassParameter()->setValueNotifyingHost (1.0f);
 

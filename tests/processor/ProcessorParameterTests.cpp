@@ -1,3 +1,4 @@
+#include "BusLayouts.h"
 #include "ProcessorTestSupport.h"
 #include "processor/SharedConstants.h"
 
@@ -261,18 +262,9 @@ TEST (ProcessorHostAnswers, PrepareOnlyRecordsRateAndBlockSize)
 TEST (ProcessorHostAnswers, BusLayouts)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { const char* name; Set in, out; bool supported; };
-    const Case cases[] = {
-        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
-        { "mono to mono", Set::mono(), Set::mono(), true },
-        { "mono to stereo", Set::mono(), Set::stereo(), true },
-        { "stereo to mono", Set::stereo(), Set::mono(), false },
-        { "disabled input to stereo", Set::disabled(), Set::stereo(), false },
-        { "disabled input to mono", Set::disabled(), Set::mono(), false },
-        { "quad to quad", Set::quadraphonic(), Set::quadraphonic(), false },
-        { "stereo to 5.1", Set::stereo(), Set::create5point1(), false },
-        { "LCR to LCR", Set::createLCR(), Set::createLCR(), false },
-    };
+    auto cases = busLayoutCases();
+    cases.push_back ({ "disabled input to stereo", Set::disabled(), Set::stereo(), false });
+    cases.push_back ({ "disabled input to mono", Set::disabled(), Set::mono(), false });
 
     ProcessorFixture fixture;
     auto processor = fixture.makeProcessor();
@@ -280,10 +272,7 @@ TEST (ProcessorHostAnswers, BusLayouts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.supported);
+        EXPECT_EQ (processor->checkBusesLayoutSupported (makeLayout (c.in, c.out)), c.supported);
     }
 }
 
@@ -303,10 +292,7 @@ TEST (ProcessorHostAnswers, HostBypassPassesAudioThrough)
     {
         SCOPED_TRACE (c.name);
         auto processor = fixture.makeProcessor();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        ASSERT_TRUE (processor->setBusesLayout (layout));
+        ASSERT_TRUE (processor->setBusesLayout (makeLayout (c.in, c.out)));
         processor->prepareToPlay (48000.0, 64);
 
         const auto numChannels = juce::jmax (c.in.size(), c.out.size());
@@ -329,10 +315,7 @@ TEST (ProcessorHostAnswers, ProductBypassWithMonoInLeavesBothOutputsEqualToTheIn
 {
     ProcessorFixture fixture;
     auto processor = fixture.makeProcessor();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::mono());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    ASSERT_TRUE (processor->setBusesLayout (layout));
+    ASSERT_TRUE (processor->setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
     processor->prepareToPlay (44100.0, 32);
     setParameter (*processor, ids::bypass, 1);
 
