@@ -512,7 +512,7 @@ TEST (BBDLine, LinesBuiltInTurnGetConsecutivePinkSeeds)
     auto second = std::make_unique<BBDLine>();
 
     EXPECT_EQ (second->getPinkNoise().getLfsr() - first->getPinkNoise().getLfsr(), 1u);
-    EXPECT_EQ ((first->getPinkNoise().getLfsr() - 0x5EED41F5u) < 1000u, true);
+    EXPECT_LT (first->getPinkNoise().getLfsr() - 0x5EED41F5u, 1000u);   // the base seed plus the lines built so far
 }
 
 TEST (BBDLine, NoiseFallsAsTheGateCloses)
