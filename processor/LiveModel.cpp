@@ -1,7 +1,7 @@
 #include "processor/LiveModel.h"
 
 #include "processor/QVRMidiMappingsModel.h"
-#include "processor/QVRXmlReader.h"
+#include "processor/QVRXmlFile.h"
 
 namespace juce
 {
@@ -58,13 +58,13 @@ File LiveModel::getDefaultFile() const
 
 void LiveModel::loadFromFile (const File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! QVRXmlReader::isRegularFile (file)
+    if (file.getFullPathName().isEmpty() || ! QVRXmlFile::isRegularFile (file)
         || ! file.hasFileExtension (fileExtension))
         return;
 
     currentFile = file;
 
-    if (const auto xml = QVRXmlReader::readFile (file))
+    if (const auto xml = QVRXmlFile::readFile (file))
         loadFromValueTree (ValueTree::fromXml (*xml));
 }
 
@@ -105,7 +105,7 @@ void LiveModel::selectScene (int group, int scene, bool notify, bool force)
     if (! isGroupIndex (group) || ! isSceneIndex (scene))
         return;
 
-    if (! QVRXmlReader::isRegularFile (groups.getUnchecked (group)->scenes.getUnchecked (scene)->presetFile))
+    if (! QVRXmlFile::isRegularFile (groups.getUnchecked (group)->scenes.getUnchecked (scene)->presetFile))
         return;
 
     if (! changed && ! force)
@@ -129,18 +129,13 @@ void LiveModel::stepBrowseGroup (int delta) noexcept
 
 void LiveModel::save()
 {
-    if (currentFile.getFileName().isEmpty())
-        currentFile = getDefaultFile();
-
-    if (currentFile.hasFileExtension (fileExtension))
+    if (QVRXmlFile::prepareSaveTarget (currentFile, getDefaultFile(), fileExtension))
         saveToFile (currentFile);
 }
 
 bool LiveModel::saveToFile (const File& file) const
 {
-    const auto xml = toValueTree().createXml();
-    file.create();
-    return xml != nullptr && xml->writeTo (file);
+    return QVRXmlFile::writeTree (toValueTree(), file);
 }
 
 ValueTree LiveModel::toValueTree() const

@@ -1,6 +1,6 @@
 #include "processor/PresetManagerModel.h"
 
-#include "processor/QVRXmlReader.h"
+#include "processor/QVRXmlFile.h"
 
 namespace juce
 {
@@ -51,7 +51,7 @@ std::unique_ptr<XmlElement> PresetManagerModel::readPresetXml (const File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! file.hasFileExtension (presetExtension))
         return {};
 
-    return QVRXmlReader::readFile (file);
+    return QVRXmlFile::readFile (file);
 }
 
 bool PresetManagerModel::isValidPresetFile (const File& file) const

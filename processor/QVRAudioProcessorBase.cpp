@@ -1,6 +1,6 @@
 #include "processor/QVRAudioProcessorBase.h"
 
-#include "processor/QVRXmlReader.h"
+#include "processor/QVRXmlFile.h"
 #include "processor/SharedConstants.h"
 
 namespace
@@ -34,7 +34,7 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (! juce::CharPointer_UTF8::isValidString (text, length))
         return {};
 
-    return juce::QVRXmlReader::parseText (juce::String::fromUTF8 (text, length));
+    return juce::QVRXmlFile::parseText (juce::String::fromUTF8 (text, length));
 }
 
 /** True for an absolute path somewhere below `folder` that has no "." or ".." step to leave it. */
@@ -259,7 +259,7 @@ bool QVRAudioProcessorBase::loadPresetFile (const juce::File& file, int mode)
     if (mode == 0)
     {
         // Read once and use what was read: the file may have changed since it was validated.
-        const auto xml = juce::QVRXmlReader::readFile (file);
+        const auto xml = juce::QVRXmlFile::readFile (file);
 
         if (xml == nullptr || xml->getTagName() != getPresetTag())
             return false;

@@ -1,6 +1,6 @@
 #include "processor/QVRMidiMappingsModel.h"
 
-#include "processor/QVRXmlReader.h"
+#include "processor/QVRXmlFile.h"
 
 namespace juce
 {
@@ -74,7 +74,7 @@ File QVRMidiMappingsModel::getDefaultFile() const
 
 bool QVRMidiMappingsModel::isLoadableFile (const File& file) const
 {
-    return file.getFullPathName().isNotEmpty() && QVRXmlReader::isRegularFile (file) && file.hasFileExtension (fileExtension);
+    return file.getFullPathName().isNotEmpty() && QVRXmlFile::isRegularFile (file) && file.hasFileExtension (fileExtension);
 }
 
 void QVRMidiMappingsModel::loadFromFile (const File& file)
@@ -94,7 +94,7 @@ void QVRMidiMappingsModel::loadFile (const File& file, bool replace)
 
     currentFile = file;
 
-    if (const auto xml = QVRXmlReader::readFile (file))
+    if (const auto xml = QVRXmlFile::readFile (file))
         publish (ValueTree::fromXml (*xml), replace);
 }
 
@@ -170,18 +170,13 @@ void QVRMidiMappingsModel::postNotifications (int count)
 
 void QVRMidiMappingsModel::save()
 {
-    if (currentFile.getFileName().isEmpty())
-        currentFile = getDefaultFile();
-
-    if (currentFile.hasFileExtension (fileExtension))
+    if (QVRXmlFile::prepareSaveTarget (currentFile, getDefaultFile(), fileExtension))
         saveToFile (currentFile);
 }
 
 bool QVRMidiMappingsModel::saveToFile (const File& file) const
 {
-    const auto xml = toValueTree().createXml();
-    file.create();
-    return xml != nullptr && xml->writeTo (file);
+    return QVRXmlFile::writeTree (toValueTree(), file);
 }
 
 ValueTree QVRMidiMappingsModel::toValueTree() const
@@ -228,7 +223,7 @@ File QVRMidiMappingsModel::fileFromStatePath (const String& path)
 
     const File file (path);
 
-    if (file.exists() && ! QVRXmlReader::isRegularFile (file))
+    if (file.exists() && ! QVRXmlFile::isRegularFile (file))
         return {};
 
     return file;

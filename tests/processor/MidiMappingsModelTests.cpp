@@ -1,5 +1,5 @@
 #include "processor/QVRMidiMappingsModel.h"
-#include "processor/QVRXmlReader.h"
+#include "processor/QVRXmlFile.h"
 
 #include "MessagePump.h"
 #include "TempFolder.h"
@@ -270,7 +270,7 @@ TEST_F (MidiMappingsModelTest, UnusableFilesAreSkipped)
 
     String huge = documentWithMappings (String::repeatedString (R"(<mapping type="1" signal="1" data1="a" number="1"/>)",
                                                                 25000));
-    ASSERT_GT (huge.getNumBytesAsUTF8(), (size_t) juce::QVRXmlReader::maximumFileSize);
+    ASSERT_GT (huge.getNumBytesAsUTF8(), (size_t) juce::QVRXmlFile::maximumFileSize);
 
     const String entityBomb = "<?xml version=\"1.0\"?><!DOCTYPE midi [<!ENTITY a \"aaaaaaaaaa\">"
                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"

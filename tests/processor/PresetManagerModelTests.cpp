@@ -1,5 +1,5 @@
 #include "processor/PresetManagerModel.h"
-#include "processor/QVRXmlReader.h"
+#include "processor/QVRXmlFile.h"
 
 #include "tests/common/TempFolder.h"
 
@@ -144,7 +144,7 @@ TEST (PresetManagerModel, ValidationAndFactoryMark)
     };
 
     const String oversized = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<norvessa_ondrel type=\"factory\"><!-- "
-                           + String::repeatedString ("x", (int) juce::QVRXmlReader::maximumFileSize)
+                           + String::repeatedString ("x", (int) juce::QVRXmlFile::maximumFileSize)
                            + " --></norvessa_ondrel>\r\n";
 
     const std::vector<Case> cases {
@@ -450,7 +450,7 @@ TEST (PresetManagerModel, OverwriteWritesThePresetInTheXmlWriterFormat)
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
 
-    const auto xml = juce::QVRXmlReader::readFile (current);
+    const auto xml = juce::QVRXmlFile::readFile (current);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), presetTag);
     EXPECT_EQ (xml->getStringAttribute ("type"), "factory");
@@ -655,7 +655,7 @@ TEST (FactoryPresets, EveryShippedPresetIsAValidFactoryPresetWithEveryParameterI
         EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
         EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
 
-        const auto xml = juce::QVRXmlReader::readFile (file);
+        const auto xml = juce::QVRXmlFile::readFile (file);
         ASSERT_NE (xml, nullptr);
         ASSERT_GE (xml->getNumAttributes(), 2);
         EXPECT_EQ (xml->getAttributeName (0), "type");

@@ -1,10 +1,10 @@
 #include "TempFolder.h"
-#include "processor/QVRXmlReader.h"
+#include "processor/QVRXmlFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-TEST (QVRXmlReader, ReadsOnlyWhatIsSafeToRead)
+TEST (QVRXmlFile, ReadsOnlyWhatIsSafeToRead)
 {
     TempFolder folder;
     const auto write = [&folder] (const char* name, const juce::String& text)
@@ -18,7 +18,7 @@ TEST (QVRXmlReader, ReadsOnlyWhatIsSafeToRead)
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
 
     juce::String huge ("<a>");
-    huge << juce::String::repeatedString ("x", (int) juce::QVRXmlReader::maximumFileSize) << "</a>";
+    huge << juce::String::repeatedString ("x", (int) juce::QVRXmlFile::maximumFileSize) << "</a>";
 
     struct Case { const char* name; juce::File file; bool readable; };
     const Case cases[] = {
@@ -38,6 +38,39 @@ TEST (QVRXmlReader, ReadsOnlyWhatIsSafeToRead)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_EQ (juce::QVRXmlReader::readFile (c.file) != nullptr, c.readable);
+        EXPECT_EQ (juce::QVRXmlFile::readFile (c.file) != nullptr, c.readable);
+    }
+}
+
+TEST (QVRXmlFile, WritesTreesWhereAFileCanBe)
+{
+    TempFolder folder;
+    const auto plainFile = folder / "plain.txt";
+    ASSERT_TRUE (plainFile.replaceWithText ("x"));
+
+    juce::ValueTree tree ("root");
+    tree.setProperty ("name", "value", nullptr);
+    tree.appendChild (juce::ValueTree ("child"), nullptr);
+
+    struct Case { const char* name; juce::File file; bool written; };
+    const Case cases[] = {
+        { "a new file", folder / "new.xml", true },
+        { "a file over an older one", plainFile, true },
+        { "missing parent folders", folder / "a/b/c/nested.xml", true },
+        { "a parent that is a file", plainFile.getChildFile ("under.xml"), false },
+        { "a folder", folder.get(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_EQ (juce::QVRXmlFile::writeTree (tree, c.file), c.written);
+
+        if (c.written)
+        {
+            const auto xml = juce::QVRXmlFile::readFile (c.file);
+            ASSERT_NE (xml, nullptr);
+            EXPECT_TRUE (juce::ValueTree::fromXml (*xml).isEquivalentTo (tree));
+        }
     }
 }

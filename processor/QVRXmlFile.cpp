@@ -1,11 +1,11 @@
-#include "processor/QVRXmlReader.h"
+#include "processor/QVRXmlFile.h"
 
 #include <sys/stat.h>
 
 namespace juce
 {
 
-bool QVRXmlReader::isRegularFile (const File& file)
+bool QVRXmlFile::isRegularFile (const File& file)
 {
     const auto path = file.getFullPathName();
 
@@ -16,7 +16,7 @@ bool QVRXmlReader::isRegularFile (const File& file)
     return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
-std::unique_ptr<XmlElement> QVRXmlReader::readFile (const File& file)
+std::unique_ptr<XmlElement> QVRXmlFile::readFile (const File& file)
 {
     if (! isRegularFile (file))
         return {};
@@ -35,13 +35,28 @@ std::unique_ptr<XmlElement> QVRXmlReader::readFile (const File& file)
     return parseText (String::createStringFromData (data.getData(), (int) data.getSize()));
 }
 
-std::unique_ptr<XmlElement> QVRXmlReader::parseText (const String& text)
+std::unique_ptr<XmlElement> QVRXmlFile::parseText (const String& text)
 {
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
         return {};
 
     XmlDocument document (text);
     return document.getDocumentElement();
+}
+
+bool QVRXmlFile::writeTree (const ValueTree& tree, const File& file)
+{
+    const auto xml = tree.createXml();
+    file.create();
+    return xml != nullptr && xml->writeTo (file);
+}
+
+bool QVRXmlFile::prepareSaveTarget (File& currentFile, const File& defaultFile, const String& extension)
+{
+    if (currentFile.getFileName().isEmpty())
+        currentFile = defaultFile;
+
+    return currentFile.hasFileExtension (extension);
 }
 
 } // namespace juce

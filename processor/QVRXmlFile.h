@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace juce
+{
+
+/** The one way our models read and write their XML files. Reading caps the size, reads the text
+    once and parses it without ever opening another file, and refuses documents that declare a
+    DTD, because JUCE's parser would otherwise expand their entities without bound.
+*/
+struct QVRXmlFile
+{
+    /** Larger than any preset, mapping or live-set file we write. */
+    static constexpr int64 maximumFileSize = 1024 * 1024;
+
+    /** True for an existing regular file (or a link to one): devices, pipes and folders are
+        not, since reading one could block or never end.
+    */
+    static bool isRegularFile (const File& file);
+
+    /** The root element of a regular file of at most maximumFileSize bytes, or null. */
+    static std::unique_ptr<XmlElement> readFile (const File& file);
+
+    /** The root element of an XML text, or null when it does not parse or declares a DTD. */
+    static std::unique_ptr<XmlElement> parseText (const String& text);
+
+    /** Writes a tree as XML in JUCE's default text format, creating the file and any missing
+        parent folders first; true when the write succeeded.
+    */
+    static bool writeTree (const ValueTree& tree, const File& file);
+
+    /** What a model's save() shares: an unnamed currentFile becomes defaultFile, and true when
+        currentFile then carries the model's extension, the only kind of file save() writes.
+    */
+    static bool prepareSaveTarget (File& currentFile, const File& defaultFile, const String& extension);
+};
+
+} // namespace juce
