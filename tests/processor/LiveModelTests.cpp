@@ -1,28 +1,18 @@
 #include "processor/LiveModel.h"
 
 #include "MessagePump.h"
+#include "MidiTestSupport.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-using juce::File;
 using juce::LiveModel;
-using juce::String;
 
 namespace
 {
-const String product { "Norvessa Ondrel" };
-const String maker { "Norvessa" };
 const String extension { "qvrliveset" };
-
-File writeText (const File& file, const String& text)
-{
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText (text, false, false, nullptr);
-    return file;
-}
 
 String liveDocument (const String& groupElements)
 {

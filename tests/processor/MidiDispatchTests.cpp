@@ -1,6 +1,7 @@
 #include "processor/QVRMidiDispatcher.h"
 
 #include "MessagePump.h"
+#include "MidiTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "TempFolder.h"
 #include "processor/SharedConstants.h"
@@ -10,27 +11,11 @@
 #include <sys/stat.h>
 #include <thread>
 
-using juce::File;
 using juce::MidiMessage;
-using juce::QVRMidiMapping;
-using juce::String;
 
 namespace
 {
-const String product { "Norvessa Ondrel" };
-const String maker { "Norvessa" };
 const String presetTag { "testpreset" };
-
-QVRMidiMapping makeMapping (int type, int signal, const String& data1, int customValue, int number)
-{
-    QVRMidiMapping mapping;
-    mapping.type = type;
-    mapping.signal = signal;
-    mapping.data1 = data1;
-    mapping.custom_value = customValue;
-    mapping.number = number;
-    return mapping;
-}
 
 QVRMidiMapping learnRequest (int type, const String& data1, int customValue = -1)
 {

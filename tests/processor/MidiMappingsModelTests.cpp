@@ -2,46 +2,23 @@
 #include "processor/QVRXmlFile.h"
 
 #include "MessagePump.h"
+#include "MidiTestSupport.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-using juce::File;
-using juce::QVRMidiMapping;
 using juce::QVRMidiMappingsModel;
-using juce::String;
 
 namespace
 {
-const String product { "Norvessa Ondrel" };
-const String maker { "Norvessa" };
 const String extension { "qvrmidi" };
-
-QVRMidiMapping makeMapping (int type, int signal, const String& data1, int customValue, int number, int lastValue = -1)
-{
-    QVRMidiMapping mapping;
-    mapping.type = type;
-    mapping.signal = signal;
-    mapping.data1 = data1;
-    mapping.custom_value = customValue;
-    mapping.number = number;
-    mapping.lastValue = lastValue;
-    return mapping;
-}
 
 String documentWithMappings (const String& mappingElements)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<midi product=\"Norvessa Ondrel\"><mappings>"
          + mappingElements + "</mappings></midi>\n";
-}
-
-File writeText (const File& file, const String& text)
-{
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText (text, false, false, nullptr);
-    return file;
 }
 
 struct CountingListener : QVRMidiMappingsModel::Listener
