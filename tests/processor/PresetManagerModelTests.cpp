@@ -23,6 +23,26 @@ namespace
 {
 const String presetTag { "norvessa_ondrel" };
 
+/** Names refused for presets and banks alike: blank ones, and ones that would reach outside the
+    folder they are meant for.
+*/
+struct RefusedName
+{
+    const char* name;
+    const char* text;
+};
+
+const RefusedName refusedNames[] {
+    { "empty", "" },
+    { "one space", " " },
+    { "dot", "." },
+    { "dot dot", ".." },
+    { "parent path", "../x" },
+    { "absolute path", "/tmp/x" },
+    { "home path", "~/x" },
+    { "sub-folder", "a/b" },
+};
+
 String presetText (const String& rootAttributes, const String& tag = presetTag)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<" + tag + rootAttributes + ">\r\n"
@@ -328,27 +348,22 @@ TEST (PresetManagerModel, PresetNameRules)
         bool accepted;
     };
 
-    const std::vector<Case> cases {
+    std::vector<Case> cases {
         { "plain word", "Driftwater", true },
         { "two words", "Slow Tide", true },
         { "inner dot", "Tide.2", true },
         { "leading space before a word", " Reef", true },
         { "non-ASCII letters", String (juce::CharPointer_UTF8 ("Gl\xc3\xa4sfl\xc3\xbcgel")), true },
-        { "empty", "", false },
-        { "one space", " ", false },
         { "spaces and a tab", "  \t ", false },
-        { "dot", ".", false },
-        { "dot dot", "..", false },
         { "hidden name", ".quiet", false },
-        { "parent path", "../x", false },
-        { "absolute path", "/tmp/x", false },
-        { "home path", "~/x", false },
-        { "sub-folder", "a/b", false },
         { "backslash", "a\\b", false },
         { "line break", "two\nlines", false },
         { "bell", "ring\x07", false },
         { "delete character", "del\x7f", false },
     };
+
+    for (const auto& refused : refusedNames)
+        cases.push_back ({ refused.name, refused.text, false });
 
     for (const auto& c : cases)
     {
@@ -371,24 +386,19 @@ TEST (PresetManagerModel, RenameCurrentPreset)
         bool reloads;
     };
 
-    const std::vector<Case> cases {
+    std::vector<Case> cases {
         { "new name", "Renamed", Current::existing, true, "Renamed.norvessa", true },
         { "same name", "Current", Current::existing, true, nullptr, false },
         { "case change of its own name", "current", Current::existing, true, "current.norvessa", true },
         { "name of another preset", "Other", Current::existing, false, nullptr, false },
         { "name of another preset in another case", "OTHER", Current::existing, false, nullptr, false },
-        { "empty", "", Current::existing, false, nullptr, false },
-        { "one space", " ", Current::existing, false, nullptr, false },
-        { "dot", ".", Current::existing, false, nullptr, false },
-        { "dot dot", "..", Current::existing, false, nullptr, false },
-        { "parent path", "../x", Current::existing, false, nullptr, false },
-        { "absolute path", "/tmp/x", Current::existing, false, nullptr, false },
-        { "home path", "~/x", Current::existing, false, nullptr, false },
-        { "sub-folder", "a/b", Current::existing, false, nullptr, false },
         { "name that leaves the folder", "~x", Current::existing, false, nullptr, false },
         { "current preset never saved", "Renamed", Current::neverSaved, false, nullptr, false },
         { "no current preset", "Renamed", Current::noName, false, nullptr, false },
     };
+
+    for (const auto& refused : refusedNames)
+        cases.push_back ({ refused.name, refused.text, Current::existing, false, nullptr, false });
 
     for (const auto& c : cases)
     {
@@ -572,19 +582,14 @@ TEST (PresetManagerModel, UserFolder)
         bool accepted;
     };
 
-    const std::vector<Case> cases {
+    std::vector<Case> cases {
         { "new bank", "Evening", true },
         { "existing bank", "Existing", true },
-        { "empty", "", false },
-        { "one space", " ", false },
-        { "dot", ".", false },
-        { "dot dot", "..", false },
-        { "parent path", "../x", false },
-        { "absolute path", "/tmp/x", false },
-        { "home path", "~/x", false },
-        { "sub-folder", "a/b", false },
         { "name that leaves the folder", "~x", false },
     };
+
+    for (const auto& refused : refusedNames)
+        cases.push_back ({ refused.name, refused.text, false });
 
     for (const auto& c : cases)
     {
