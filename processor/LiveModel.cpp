@@ -1,6 +1,7 @@
 #include "processor/LiveModel.h"
 
 #include "processor/QVRMidiMappingsModel.h"
+#include "processor/QVRModelFolders.h"
 #include "processor/QVRXmlFile.h"
 
 namespace juce
@@ -42,13 +43,8 @@ LiveModel::LiveModel (const String& product,
 
 File LiveModel::getFolder() const
 {
-    const auto productFolder = applicationFolder != File()
-                                   ? applicationFolder
-                                   : File::getSpecialLocation (File::userApplicationDataDirectory)
-                                         .getChildFile ("Application Support")
-                                         .getChildFile (makerName)
-                                         .getChildFile (productName);
-    return productFolder.getChildFile ("Live");
+    return QVRModelFolders::resolveApplicationFolder (applicationFolder, makerName, productName)
+        .getChildFile ("Live");
 }
 
 File LiveModel::getDefaultFile() const

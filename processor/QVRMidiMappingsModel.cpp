@@ -1,5 +1,6 @@
 #include "processor/QVRMidiMappingsModel.h"
 
+#include "processor/QVRModelFolders.h"
 #include "processor/QVRXmlFile.h"
 
 namespace juce
@@ -58,13 +59,8 @@ QVRMidiMappingsModel::~QVRMidiMappingsModel()
 
 File QVRMidiMappingsModel::getFolder() const
 {
-    const auto productFolder = applicationFolder != File()
-                                   ? applicationFolder
-                                   : File::getSpecialLocation (File::userApplicationDataDirectory)
-                                         .getChildFile ("Application Support")
-                                         .getChildFile (makerName)
-                                         .getChildFile (productName);
-    return productFolder.getChildFile ("MIDI");
+    return QVRModelFolders::resolveApplicationFolder (applicationFolder, makerName, productName)
+        .getChildFile ("MIDI");
 }
 
 File QVRMidiMappingsModel::getDefaultFile() const

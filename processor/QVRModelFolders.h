@@ -12,6 +12,18 @@ struct QVRModelFolders
 {
     File presetsFolder;      // in place of the system-wide presets folder of the product
     File applicationFolder;  // in place of the user's application-data folder of the product
+
+    /** The product's folder in the user's application data, unless `override` names another. */
+    static File resolveApplicationFolder (const File& override, const String& makerName, const String& productName)
+    {
+        if (override != File())
+            return override;
+
+        return File::getSpecialLocation (File::userApplicationDataDirectory)
+            .getChildFile ("Application Support")
+            .getChildFile (makerName)
+            .getChildFile (productName);
+    }
 };
 
 } // namespace juce
