@@ -57,5 +57,5 @@ namespace LiveActions
 }
 
 /** A preset folder named like "_03 Pads" sorts as number 03 and shows as "Pads". */
-inline const std::regex orderedFolderPattern { "_(\\d\\d) (.*)", std::regex::ECMAScript };
+extern const std::regex orderedFolderPattern;
 }
