@@ -61,25 +61,50 @@ TEST_F (BundleTest, DescribesItselfAsTheProductDoes)
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
 }
 
+namespace
+{
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    float minimum, maximum, defaultValue;
+    const char* minText;   // texts at both ends of the range, in the parameter's units
+    const char* maxText;
+    const char* label;
+};
+
+const ParameterRow parameterRows[] = {
+    { "paramDepth",       "Depth",       0,   100,  50,  "0",    "100",   "%" },
+    { "paramRate",        "Rate",        0,   100,  50,  "0.0",  "100.0", "%" },
+    { "paramSensitivity", "Sensitivity", 10,  4000, 10,  "10",   "4000",  "Hz" },
+    { "paramFilter",      "Filter",      0,   100,  50,  "0.0",  "100.0", "%" },
+    { "paramNoise",       "Noise",       0,   100,  0,   "0",    "100",   "%" },
+    { "paramSmooth",      "Smooth",      0,   100,  50,  "0",    "100",   "%" },
+    { "paramIn",          "In",          -36, 36,   0,   "-36",  "36",    "dB" },
+    { "paramOut",         "Out",         -36, 36,   0,   "-36",  "36",    "dB" },
+    { "paramMix",         "Mix",         0,   100,  100, "0",    "100",   "%" },
+    { "paramDouble",      "Double",      0,   1,    0,   nullptr, nullptr, "" },
+    { "paramHighPass",    "HighPass",    0,   1,    0,   nullptr, nullptr, "" },
+    { "paramBypass",      "Bypass",      0,   1,    0,   nullptr, nullptr, "" },
+};
+
+/** A fresh instance plays the installed start-up preset when there is one, else the defaults. */
+float expectedStartValue (const ParameterRow& row)
+{
+    const auto startupPreset = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+                                   .getChildFile ("Audio/Presets/Norvessa/Norvessa Ondrel/Factory/Driftwater.norvessa");
+    auto value = row.defaultValue;
+
+    if (const auto xml = juce::parseXML (startupPreset); xml != nullptr && xml->hasTagName ("norvessa_ondrel"))
+        if (const auto* param = xml->getChildByAttribute ("id", row.id); param != nullptr && param->hasAttribute ("value"))
+            value = (float) param->getDoubleAttribute ("value");
+
+    return (value - row.minimum) / (row.maximum - row.minimum);
+}
+} // namespace
+
 TEST_F (BundleTest, ShowsTheTwelveParametersAndTheBypass)
 {
-    // Texts at both ends of the range show the minimum and the maximum in the parameter's units.
-    struct Row { const char* name; float defaultNormalised; const char* minText; const char* maxText; const char* label; };
-    const Row rows[] = {
-        { "Depth",       0.5f, "0",    "100",   "%" },
-        { "Rate",        0.5f, "0.0",  "100.0", "%" },
-        { "Sensitivity", 0.0f, "10",   "4000",  "Hz" },
-        { "Filter",      0.5f, "0.0",  "100.0", "%" },
-        { "Noise",       0.0f, "0",    "100",   "%" },
-        { "Smooth",      0.5f, "0",    "100",   "%" },
-        { "In",          0.5f, "-36",  "36",    "dB" },
-        { "Out",         0.5f, "-36",  "36",    "dB" },
-        { "Mix",         1.0f, "0",    "100",   "%" },
-        { "Double",      0.0f, nullptr, nullptr, "" },
-        { "HighPass",    0.0f, nullptr, nullptr, "" },
-        { "Bypass",      0.0f, nullptr, nullptr, "" },
-    };
-
     auto instance = load();
     ASSERT_NE (instance, nullptr);
     const auto& parameters = instance->getParameters();
@@ -87,12 +112,12 @@ TEST_F (BundleTest, ShowsTheTwelveParametersAndTheBypass)
 
     for (int i = 0; i < 12; ++i)
     {
-        const auto& row = rows[i];
+        const auto& row = parameterRows[i];
         SCOPED_TRACE (row.name);
         auto* parameter = parameters[i];
         EXPECT_EQ (parameter->getName (100), row.name);
-        EXPECT_NEAR (parameter->getDefaultValue(), row.defaultNormalised, 1e-6f);
-        EXPECT_NEAR (parameter->getValue(), row.defaultNormalised, 1e-6f);
+        EXPECT_NEAR (parameter->getDefaultValue(), (row.defaultValue - row.minimum) / (row.maximum - row.minimum), 1e-6f);
+        EXPECT_NEAR (parameter->getValue(), expectedStartValue (row), 1e-6f);
         EXPECT_EQ (parameter->getLabel(), row.label);
 
         if (row.minText != nullptr)
