@@ -37,17 +37,21 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     return juce::QVRXmlFile::parseText (juce::String::fromUTF8 (text, length));
 }
 
-/** True for an absolute path somewhere below `folder` that has no "." or ".." step to leave it. */
-bool liesInside (const juce::String& path, const juce::File& folder)
+/** The file a saved path names when it lies below `folder` without a "." or ".." step that
+    could lead out of it; otherwise the empty File.
+*/
+juce::File fileInside (const juce::String& path, const juce::File& folder)
 {
-    if (! juce::File::isAbsolutePath (path) || path.startsWithChar ('~'))
-        return false;
+    const auto file = juce::QVRXmlFile::fileFromStatePath (path);
+
+    if (! file.isAChildOf (folder))
+        return {};
 
     for (const auto& step : juce::StringArray::fromTokens (path, juce::File::getSeparatorString(), {}))
         if (step == "." || step == "..")
-            return false;
+            return {};
 
-    return juce::File (path).isAChildOf (folder);
+    return file;
 }
 } // namespace
 
@@ -195,16 +199,16 @@ void QVRAudioProcessorBase::restoreAdditionalData (juce::ValueTree additionalDat
 
     // The path comes from outside: it becomes the current preset only when it names one of
     // our presets, so no later overwrite or rename can reach a file elsewhere through it.
-    if (liesInside (presetPath, presetModel->getPresetsFolder()) && presetModel->isValidPresetFile (juce::File (presetPath)))
-        presetModel->currentPresetFile = juce::File (presetPath);
+    if (const auto file = fileInside (presetPath, presetModel->getPresetsFolder()); presetModel->isValidPresetFile (file))
+        presetModel->currentPresetFile = file;
 
-    liveModel->loadFromFile (juce::QVRMidiMappingsModel::fileFromStatePath (text (QVR::StateKeys::liveSetFile)));
+    liveModel->loadFromFile (juce::QVRXmlFile::fileFromStatePath (text (QVR::StateKeys::liveSetFile)));
     liveModel->selectScene (text (QVR::StateKeys::sceneGroup).getIntValue(),
                             text (QVR::StateKeys::scene).getIntValue(),
                             false,
                             false);
     midiMappingsModel->reloadFromFile (
-        juce::QVRMidiMappingsModel::fileFromStatePath (text (QVR::StateKeys::midiMappingsFile)));
+        juce::QVRXmlFile::fileFromStatePath (text (QVR::StateKeys::midiMappingsFile)));
     guiLastView = text (QVR::StateKeys::guiLastView).getIntValue();
     setInputMode (text (QVR::StateKeys::inputMode).getIntValue());
     presetModel->presetModified = text (QVR::StateKeys::presetChanged) == "changed";

@@ -1,5 +1,7 @@
 #include "processor/QVRMidiDispatcher.h"
 
+#include "processor/QVRXmlFile.h"
+
 namespace juce
 {
 
@@ -333,7 +335,7 @@ void QVRMidiDispatcher::runQueuedActions()
 
         if (action.kind == ActionKind::loadPreset)
         {
-            const auto file = QVRMidiMappingsModel::fileFromStatePath (action.presetPath);
+            const auto file = QVRXmlFile::fileFromStatePath (action.presetPath);
 
             if (file != File())
                 presets.loadPreset (file, false);

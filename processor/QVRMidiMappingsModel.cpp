@@ -210,19 +210,4 @@ int QVRMidiMappingsModel::getNumMappings() const noexcept
     return (int) readMappings()->size();
 }
 
-File QVRMidiMappingsModel::fileFromStatePath (const String& path)
-{
-    // JUCE would read "~" as the home folder and a relative path against the working folder;
-    // a saved state means neither.
-    if (path.isEmpty() || path.startsWithChar ('~') || ! File::isAbsolutePath (path))
-        return {};
-
-    const File file (path);
-
-    if (file.exists() && ! QVRXmlFile::isRegularFile (file))
-        return {};
-
-    return file;
-}
-
 } // namespace juce

@@ -78,11 +78,6 @@ public:
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
 
-    /** The file that a path saved in a plug-in state names, or an empty File when the path is
-        empty, relative, starts with "~" or names something other than a regular file.
-    */
-    static File fileFromStatePath (const String& path);
-
     const String productName;
     const String makerName;
     const String fileExtension;

@@ -16,6 +16,21 @@ bool QVRXmlFile::isRegularFile (const File& file)
     return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
+File QVRXmlFile::fileFromStatePath (const String& path)
+{
+    // JUCE would read "~" as the home folder and a relative path against the working folder;
+    // a saved state means neither.
+    if (path.isEmpty() || path.startsWithChar ('~') || ! File::isAbsolutePath (path))
+        return {};
+
+    const File file (path);
+
+    if (file.exists() && ! isRegularFile (file))
+        return {};
+
+    return file;
+}
+
 std::unique_ptr<XmlElement> QVRXmlFile::readFile (const File& file)
 {
     if (! isRegularFile (file))

@@ -19,6 +19,11 @@ struct QVRXmlFile
     */
     static bool isRegularFile (const File& file);
 
+    /** The file that a path saved in a plug-in state names, or an empty File when the path is
+        empty, relative, starts with "~" or names something other than a regular file.
+    */
+    static File fileFromStatePath (const String& path);
+
     /** The root element of a regular file of at most maximumFileSize bytes, or null. */
     static std::unique_ptr<XmlElement> readFile (const File& file);
 

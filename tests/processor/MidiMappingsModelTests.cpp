@@ -356,37 +356,3 @@ TEST_F (MidiMappingsModelTest, NotificationsPendingForADeletedModelDoNothing)
     pumpBriefly();
     EXPECT_EQ (listener.calls, 0);
 }
-
-TEST (MidiMappingsStatePath, UnusablePathsAreTreatedAsMissing)
-{
-    TempFolder temp;
-    const auto regular = writeText (temp / "Default.qvrmidi", "<midi/>");
-    const auto folder = temp / "folder";
-    folder.createDirectory();
-    const auto pipe = temp / "pipe.qvrmidi";
-    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-
-    struct Case
-    {
-        const char* name;
-        String path;
-        File expected;
-    };
-
-    const Case cases[] {
-        { "empty", {}, File() },
-        { "relative", "MIDI/Default.qvrmidi", File() },
-        { "dot relative", "./Default.qvrmidi", File() },
-        { "home shorthand", "~/Library/Default.qvrmidi", File() },
-        { "folder", folder.getFullPathName(), File() },
-        { "named pipe", pipe.getFullPathName(), File() },
-        { "regular file", regular.getFullPathName(), regular },
-        { "missing absolute file stays named", (temp / "gone.qvrmidi").getFullPathName(), temp / "gone.qvrmidi" },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        EXPECT_EQ (QVRMidiMappingsModel::fileFromStatePath (c.path), c.expected);
-    }
-}

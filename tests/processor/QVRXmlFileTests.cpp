@@ -74,3 +74,38 @@ TEST (QVRXmlFile, WritesTreesWhereAFileCanBe)
         }
     }
 }
+
+TEST (QVRXmlFile, UnusableStatePathsAreTreatedAsMissing)
+{
+    TempFolder temp;
+    const auto regular = temp / "Default.qvrmidi";
+    ASSERT_TRUE (regular.replaceWithText ("<midi/>"));
+    const auto folder = temp / "folder";
+    folder.createDirectory();
+    const auto pipe = temp / "pipe.qvrmidi";
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        const char* name;
+        juce::String path;
+        juce::File expected;
+    };
+
+    const Case cases[] {
+        { "empty", {}, juce::File() },
+        { "relative", "MIDI/Default.qvrmidi", juce::File() },
+        { "dot relative", "./Default.qvrmidi", juce::File() },
+        { "home shorthand", "~/Library/Default.qvrmidi", juce::File() },
+        { "folder", folder.getFullPathName(), juce::File() },
+        { "named pipe", pipe.getFullPathName(), juce::File() },
+        { "regular file", regular.getFullPathName(), regular },
+        { "missing absolute file stays named", (temp / "gone.qvrmidi").getFullPathName(), temp / "gone.qvrmidi" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (juce::QVRXmlFile::fileFromStatePath (c.path), c.expected);
+    }
+}
