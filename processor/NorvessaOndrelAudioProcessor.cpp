@@ -8,6 +8,12 @@ namespace
 {
 namespace ids = ondrel::ParameterIDs;
 
+/** Every parameter, in the order of creation and of listener registration. */
+const juce::String* const allParameterIds[] = {
+    &ids::depth, &ids::rate, &ids::sensitivity, &ids::filter, &ids::noise, &ids::smooth,
+    &ids::in, &ids::out, &ids::mix, &ids::doubleMode, &ids::highPass, &ids::bypass,
+};
+
 struct FloatParameterRow
 {
     const juce::String& id;
@@ -88,9 +94,8 @@ void NorvessaOndrelAudioProcessor::createParameters()
 
     parameterTree.state = juce::ValueTree (ondrel::presetTag);
 
-    for (const auto& id : { ids::depth, ids::rate, ids::sensitivity, ids::filter, ids::noise, ids::smooth,
-                            ids::in, ids::out, ids::mix, ids::doubleMode, ids::highPass, ids::bypass })
-        parameterTree.addParameterListener (id, this);
+    for (const auto* id : allParameterIds)
+        parameterTree.addParameterListener (*id, this);
 }
 
 void NorvessaOndrelAudioProcessor::loadStartupPreset()
@@ -202,10 +207,8 @@ void NorvessaOndrelAudioProcessor::parameterChanged (const juce::String& paramet
 
 void NorvessaOndrelAudioProcessor::applyAllParameters()
 {
-    for (auto* parameter : getParameters())
-        if (auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (auto* value = parameterTree.getRawParameterValue (withId->paramID))
-                applyParameter (withId->paramID, value->load());
+    for (const auto* id : allParameterIds)
+        applyParameter (*id, parameterTree.getRawParameterValue (*id)->load());
 }
 
 void NorvessaOndrelAudioProcessor::applyParameter (const juce::String& id, float v)
