@@ -28,6 +28,31 @@ namespace
         path.addRoundedRectangle (area, corner);
         return path;
     }
+
+    /** How one raised plate of the panel is finished. */
+    struct PlateFinish
+    {
+        juce::Colour top, bottom;
+        juce::int64 streakSeed;
+        float streakLight, streakDark;
+        juce::Colour bevelLight, bevelDark;
+    };
+
+    /** A raised plate: its shadow on the chassis, a vertical gradient, brushed streaks and a bevel. */
+    void paintPlate (juce::Graphics& g, juce::Rectangle<float> area, const PlateFinish& finish)
+    {
+        const auto plate = roundedRect (area, plateCorner);
+        juce::DropShadow { juce::Colours::black.withAlpha (0.7f), 6, { 0, 2 } }.drawForPath (g, plate);
+        fillVertical (g, plate, finish.top, finish.bottom);
+
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (plate);
+            drawBrushedStreaks (g, area, finish.streakSeed, finish.streakLight, finish.streakDark);
+        }
+
+        drawBevel (g, area, plateCorner, finish.bevelLight, finish.bevelDark);
+    }
 }
 
 juce::Image BackgroundPainter::paint() const
@@ -75,17 +100,8 @@ void BackgroundPainter::paintTopBand (juce::Graphics& g) const
 
 void BackgroundPainter::paintKnobPlate (juce::Graphics& g) const
 {
-    const auto plate = roundedRect (knobPlate, plateCorner);
-    juce::DropShadow { juce::Colours::black.withAlpha (0.7f), 6, { 0, 2 } }.drawForPath (g, plate);
-    fillVertical (g, plate, palette::lightPlateTop, palette::lightPlateBottom);
-
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (plate);
-        drawBrushedStreaks (g, knobPlate, 0x51a7e, 0.16f, 0.03f);
-    }
-
-    drawBevel (g, knobPlate, plateCorner, juce::Colours::white.withAlpha (0.9f), juce::Colours::black.withAlpha (0.35f));
+    paintPlate (g, knobPlate, { palette::lightPlateTop, palette::lightPlateBottom, 0x51a7e, 0.16f, 0.03f,
+                                juce::Colours::white.withAlpha (0.9f), juce::Colours::black.withAlpha (0.35f) });
 
     for (const auto& knob : { layout::depthKnob, layout::rateKnob, layout::filterKnob, layout::sensKnob })
         paintKnobWell (g, knob);
@@ -147,17 +163,8 @@ void BackgroundPainter::paintToggleBezel (juce::Graphics& g, juce::Rectangle<int
 
 void BackgroundPainter::paintDarkPlate (juce::Graphics& g) const
 {
-    const auto plate = roundedRect (darkPlate, plateCorner);
-    juce::DropShadow { juce::Colours::black.withAlpha (0.7f), 6, { 0, 2 } }.drawForPath (g, plate);
-    fillVertical (g, plate, palette::darkPlateTop, palette::darkPlateBottom);
-
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (plate);
-        drawBrushedStreaks (g, darkPlate, 0xda2c, 0.03f, 0.08f);
-    }
-
-    drawBevel (g, darkPlate, plateCorner, juce::Colours::white.withAlpha (0.14f), juce::Colours::black.withAlpha (0.5f));
+    paintPlate (g, darkPlate, { palette::darkPlateTop, palette::darkPlateBottom, 0xda2c, 0.03f, 0.08f,
+                                juce::Colours::white.withAlpha (0.14f), juce::Colours::black.withAlpha (0.5f) });
 
     paintDisplayWindow (g);
     paintGroove (g, layout::smoothSlider, false);
