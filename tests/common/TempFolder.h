@@ -2,13 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
-/** A fresh folder under the system's temporary folder, deleted with everything in it. */
+/** A fresh folder under the system's temporary folder, deleted with everything in it. Its name
+    is random, because ctest runs the tests of one executable in parallel processes, which
+    would otherwise pick the same next free name.
+*/
 class TempFolder
 {
 public:
     TempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ondrel-test", {}, false))
+                      .getNonexistentChildFile ("ondrel-test-" + juce::Uuid().toString(), {}, false))
     {
         folder.createDirectory();
     }

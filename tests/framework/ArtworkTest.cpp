@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "tools/artwork/ArtworkSet.h"
 
 #include <BinaryData.h>
@@ -195,10 +196,8 @@ TEST (EmbeddedArtwork, ToggleCapsCoverTheHitAreaAndNothingFarOutside)
 class ArtworkRegeneration : public ::testing::Test
 {
 protected:
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("ondrel-artwork", {}, false);
+    TempFolder temp;
+    const juce::File& folder = temp.get();
 };
 
 TEST_F (ArtworkRegeneration, RegeneratedPixelsEqualTheCommittedPictures)

@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "framework/QVRImageLoader.h"
 
 #include <gtest/gtest.h>
@@ -177,8 +178,6 @@ protected:
     void SetUp() override
     {
         ImageLoaderTest::SetUp();
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("ondrel-image-loader", {}, false);
         folder = root.getChildFile ("pictures");
         ASSERT_TRUE (folder.getChildFile ("nested").createDirectory().wasOk());
 
@@ -187,19 +186,14 @@ protected:
         writePng (root.getChildFile ("outside.png"), 3, 3);
     }
 
-    void TearDown() override
-    {
-        root.deleteRecursively();
-        ImageLoaderTest::TearDown();
-    }
-
     static void writePng (const juce::File& file, int width, int height)
     {
         const auto& block = pngOfSize (width, height);
         ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
     }
 
-    juce::File root;
+    TempFolder temp;
+    const juce::File& root = temp.get();
     juce::File folder;
 };
 
