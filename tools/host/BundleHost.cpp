@@ -48,4 +48,11 @@ juce::File getBuiltBundle()
     return juce::File (ONDREL_BUILT_BUNDLE);
 }
 
+juce::File getInstalledBundle()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile (".vst3")
+        .getChildFile (juce::File (ONDREL_BUILT_BUNDLE).getFileName());
+}
+
 } // namespace ondrel
