@@ -19,6 +19,16 @@ std::unique_ptr<juce::AudioPluginInstance> BundleHost::load (const juce::File& b
         return {};
     }
 
+    // JUCE asserts on a bundle without its library, so that common mistake is caught here.
+    const auto library = bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so");
+
+    if (bundle.isDirectory() && ! library.existsAsFile())
+    {
+        error = "the bundle " + bundle.getFullPathName() + " does not load as a VST3 plug-in: it has no "
+                + library.getRelativePathFrom (bundle);
+        return {};
+    }
+
     juce::OwnedArray<juce::PluginDescription> descriptions;
 
     for (auto* format : formats.getFormats())
