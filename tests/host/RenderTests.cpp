@@ -115,6 +115,37 @@ size_t findDataStart (const juce::MemoryBlock& wav)
     return 0;
 }
 
+/** A plain PCM WAV file of the given words, written here byte by byte, as other tools write
+    them: 16-byte format chunk, and a pad byte after data of odd size.
+*/
+bool writePcmWav (const juce::File& file, int numChannels, int bits, int sampleRate, const std::vector<int>& words)
+{
+    const auto bytesPerSample = bits / 8;
+    const auto dataSize = (int) words.size() * bytesPerSample;
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt (36 + dataSize + (dataSize & 1));
+    wav.write ("WAVEfmt ", 8);
+    wav.writeInt (16);
+    wav.writeShort (pcmFormatTag);
+    wav.writeShort ((short) numChannels);
+    wav.writeInt (sampleRate);
+    wav.writeInt (sampleRate * numChannels * bytesPerSample);
+    wav.writeShort ((short) (numChannels * bytesPerSample));
+    wav.writeShort ((short) bits);
+    wav.write ("data", 4);
+    wav.writeInt (dataSize);
+
+    for (const auto word : words)
+        for (int i = 0; i < bytesPerSample; ++i)
+            wav.writeByte ((char) ((word >> (8 * i)) & 0xff));
+
+    if ((dataSize & 1) != 0)
+        wav.writeByte (0);
+
+    return file.replaceWithData (wav.getData(), wav.getDataSize());
+}
+
 struct RunResult
 {
     int exitCode = -1;
@@ -361,6 +392,45 @@ TEST_F (RenderTool, OutputsKeepTheInputsSampleFormatUnlessBitsSaysOtherwise)
     }
 }
 
+TEST_F (RenderTool, MonoInputFeedsBothOutputChannelsInEveryFormat)
+{
+    // 24-bit mono with an odd number of frames, so the input ends on a RIFF pad byte.
+    constexpr int numFrames = 1001;
+    std::vector<int> words;
+    for (int i = 0; i < numFrames; ++i)
+        words.push_back ((i * 7919) % 2001 * 4000 - 4000000);
+
+    const auto inputFile = folder / "mono.wav";
+    ASSERT_TRUE (writePcmWav (inputFile, 1, 24, 44100, words));
+
+    WavContent input;
+    ASSERT_TRUE (readWav (inputFile, input));
+    ASSERT_EQ (input.numFrames(), (size_t) numFrames);
+
+    const struct { const char* bits; int formatTag, bitsPerSample; } cases[] = {
+        { "24", pcmFormatTag, 24 },
+        { "16", pcmFormatTag, 16 },
+        { "32f", floatFormatTag, 32 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bits);
+        auto output = render (inputFile, { "--set", "Mix=0", "--bits", c.bits, "--block", "100" }, "out.wav");
+        ASSERT_EQ (output.numChannels, 2);
+        EXPECT_EQ (output.formatTag, c.formatTag);
+        EXPECT_EQ (output.bitsPerSample, c.bitsPerSample);
+        ASSERT_EQ (output.numFrames(), (size_t) numFrames);
+
+        // Both outputs carry the one input.
+        const auto tolerance = c.bitsPerSample == 16 ? (float) std::ldexp (0.5, -15) : 0.0f;
+        for (size_t frame = 0; frame < output.numFrames(); ++frame)
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_NEAR (output.at (frame, channel), frame >= 18 ? input.at (frame - 18, 0) : 0.0f, tolerance)
+                    << "frame " << frame << " channel " << channel;
+    }
+}
+
 TEST_F (RenderTool, ListsEveryParameterAsTheHostSeesIt)
 {
     struct Row { const char* id; const char* name; const char* minimum; const char* maximum; const char* unit; const char* defaultText; };
@@ -446,20 +516,7 @@ TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExitAndHarmNoFile)
     const auto framesPresent = (1000 - findDataStart (signalBytes)) / (2 * 4);
 
     // A header with a data chunk of no frames.
-    juce::MemoryOutputStream noFrames;
-    noFrames.write ("RIFF", 4);
-    noFrames.writeInt (36);
-    noFrames.write ("WAVEfmt ", 8);
-    noFrames.writeInt (16);
-    noFrames.writeShort (1);
-    noFrames.writeShort (2);
-    noFrames.writeInt (44100);
-    noFrames.writeInt (44100 * 4);
-    noFrames.writeShort (4);
-    noFrames.writeShort (16);
-    noFrames.write ("data", 4);
-    noFrames.writeInt (0);
-    ASSERT_TRUE ((folder / "silent.wav").replaceWithData (noFrames.getData(), noFrames.getDataSize()));
+    ASSERT_TRUE (writePcmWav (folder / "silent.wav", 2, 16, 44100, {}));
 
     const auto path = [this] (const char* name) { return (folder / name).getFullPathName(); };
 

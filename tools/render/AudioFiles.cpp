@@ -56,6 +56,12 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
         return false;
     }
 
+    if (! file.hasReadAccess())
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const auto opened = open (formats, file);
