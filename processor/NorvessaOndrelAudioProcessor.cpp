@@ -160,17 +160,21 @@ void NorvessaOndrelAudioProcessor::processEngine (juce::AudioBuffer<float>& buff
     const auto numInputs = getTotalNumInputChannels();
     const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
-    if (numOutputs == 1)
+    // An empty host block has no sample to point at; the display still gets its empty buffer.
+    if (numSamples > 0)
     {
-        engine.processMono (buffer.getReadPointer (0, start), buffer.getWritePointer (0, start), numSamples);
-    }
-    else
-    {
-        const auto* inLeft = buffer.getReadPointer (0, start);
-        const auto* inRight = numInputs >= 2 ? buffer.getReadPointer (1, start) : inLeft;
-        engine.processStereo (inLeft, inRight,
-                              buffer.getWritePointer (0, start), buffer.getWritePointer (1, start),
-                              numSamples);
+        if (numOutputs == 1)
+        {
+            engine.processMono (buffer.getReadPointer (0, start), buffer.getWritePointer (0, start), numSamples);
+        }
+        else
+        {
+            const auto* inLeft = buffer.getReadPointer (0, start);
+            const auto* inRight = numInputs >= 2 ? buffer.getReadPointer (1, start) : inLeft;
+            engine.processStereo (inLeft, inRight,
+                                  buffer.getWritePointer (0, start), buffer.getWritePointer (1, start),
+                                  numSamples);
+        }
     }
 
     if (editorVisible.load (std::memory_order_relaxed))

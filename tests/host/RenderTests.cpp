@@ -1,19 +1,27 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
-/** The raw content of a WAV file, read here without JUCE's readers so the test checks the
-    bytes the tool wrote.
+constexpr int pcmFormatTag = 1;
+constexpr int floatFormatTag = 3;
+
+/** The content of a WAV file, read here without JUCE's readers so the test checks the bytes
+    the tool wrote. PCM samples are scaled to ±1 by 2^(bits-1).
 */
 struct WavContent
 {
+    int formatTag = 0;
+    int bitsPerSample = 0;
+    int formatChunkSize = 0;
+    long factFrames = -1;      // -1: no "fact" chunk
     int numChannels = 0;
     int sampleRate = 0;
     std::vector<float> interleaved;
@@ -22,25 +30,38 @@ struct WavContent
     float at (size_t frame, int channel) const { return interleaved[frame * (size_t) numChannels + (size_t) channel]; }
 };
 
-std::uint32_t readLittleEndian (const char* bytes, int count)
+std::uint32_t readLittleEndian (const unsigned char* bytes, int count)
 {
     std::uint32_t value = 0;
     for (int i = count - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char> (bytes[i]);
+        value = (value << 8) | bytes[i];
     return value;
 }
 
-bool readFloatWav (const juce::File& file, WavContent& content)
+float decodeSample (const unsigned char* bytes, int formatTag, int bits)
+{
+    if (formatTag == floatFormatTag)
+    {
+        float value = 0.0f;
+        std::memcpy (&value, bytes, 4);
+        return value;
+    }
+
+    const auto word = readLittleEndian (bytes, bits / 8) << (32 - bits);
+    return (float) ((double) static_cast<std::int32_t> (word) / 2147483648.0);
+}
+
+bool readWav (const juce::File& file, WavContent& content)
 {
     juce::MemoryBlock data;
     if (! file.loadFileAsData (data) || data.getSize() < 12)
         return false;
 
-    const auto* bytes = static_cast<const char*> (data.getData());
-    if (std::memcmp (bytes, "RIFF", 4) != 0 || std::memcmp (bytes + 8, "WAVE", 4) != 0)
+    const auto* bytes = static_cast<const unsigned char*> (data.getData());
+    if (std::memcmp (bytes, "RIFF", 4) != 0 || std::memcmp (bytes + 8, "WAVE", 4) != 0
+        || readLittleEndian (bytes + 4, 4) + 8 != data.getSize())
         return false;
 
-    bool isFloat = false;
     size_t position = 12;
 
     while (position + 8 <= data.getSize())
@@ -48,22 +69,32 @@ bool readFloatWav (const juce::File& file, WavContent& content)
         const auto size = readLittleEndian (bytes + position + 4, 4);
         const auto* body = bytes + position + 8;
 
+        if (position + 8 + size > data.getSize())
+            return false;
+
         if (std::memcmp (bytes + position, "fmt ", 4) == 0)
         {
-            const auto format = readLittleEndian (body, 2);
+            content.formatChunkSize = (int) size;
+            content.formatTag = (int) readLittleEndian (body, 2);
             content.numChannels = (int) readLittleEndian (body + 2, 2);
             content.sampleRate = (int) readLittleEndian (body + 4, 4);
-            const auto bits = readLittleEndian (body + 14, 2);
-            // 3 is IEEE float; 0xFFFE is the extensible form, whose sub-format is float here.
-            isFloat = bits == 32 && (format == 3 || format == 0xFFFE);
+            content.bitsPerSample = (int) readLittleEndian (body + 14, 2);
+        }
+        else if (std::memcmp (bytes + position, "fact", 4) == 0)
+        {
+            content.factFrames = (long) readLittleEndian (body, 4);
         }
         else if (std::memcmp (bytes + position, "data", 4) == 0)
         {
-            if (! isFloat || position + 8 + size > data.getSize())
+            const auto bytesPerSample = content.bitsPerSample / 8;
+            const auto known = (content.formatTag == pcmFormatTag && (bytesPerSample == 2 || bytesPerSample == 3))
+                               || (content.formatTag == floatFormatTag && bytesPerSample == 4);
+            if (! known || content.numChannels <= 0)
                 return false;
 
-            content.interleaved.resize (size / 4);
-            std::memcpy (content.interleaved.data(), body, content.interleaved.size() * 4);
+            for (size_t offset = 0; offset + (size_t) bytesPerSample <= size; offset += (size_t) bytesPerSample)
+                content.interleaved.push_back (decodeSample (body + offset, content.formatTag, content.bitsPerSample));
+
             return true;
         }
 
@@ -73,37 +104,108 @@ bool readFloatWav (const juce::File& file, WavContent& content)
     return false;
 }
 
+/** Where the samples of a WAV file start: just after the "data" chunk's header. */
+size_t findDataStart (const juce::MemoryBlock& wav)
+{
+    const auto* bytes = static_cast<const char*> (wav.getData());
+    for (size_t i = 12; i + 8 <= wav.getSize(); ++i)
+        if (std::memcmp (bytes + i, "data", 4) == 0)
+            return i + 8;
+
+    return 0;
+}
+
+/** A plain PCM WAV file of the given words, written here byte by byte, as other tools write
+    them: 16-byte format chunk, and a pad byte after data of odd size.
+*/
+bool writePcmWav (const juce::File& file, int numChannels, int bits, int sampleRate, const std::vector<int>& words)
+{
+    const auto bytesPerSample = bits / 8;
+    const auto dataSize = (int) words.size() * bytesPerSample;
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt (36 + dataSize + (dataSize & 1));
+    wav.write ("WAVEfmt ", 8);
+    wav.writeInt (16);
+    wav.writeShort (pcmFormatTag);
+    wav.writeShort ((short) numChannels);
+    wav.writeInt (sampleRate);
+    wav.writeInt (sampleRate * numChannels * bytesPerSample);
+    wav.writeShort ((short) (numChannels * bytesPerSample));
+    wav.writeShort ((short) bits);
+    wav.write ("data", 4);
+    wav.writeInt (dataSize);
+
+    for (const auto word : words)
+        for (int i = 0; i < bytesPerSample; ++i)
+            wav.writeByte ((char) ((word >> (8 * i)) & 0xff));
+
+    if ((dataSize & 1) != 0)
+        wav.writeByte (0);
+
+    return file.replaceWithData (wav.getData(), wav.getDataSize());
+}
+
 struct RunResult
 {
     int exitCode = -1;
-    juce::String errorOutput;
+    juce::String output;   // stdout and stderr together
 };
 
-RunResult runTool (const juce::StringArray& arguments)
+RunResult runProgram (const juce::StringArray& command)
 {
-    juce::StringArray command { ONDREL_RENDER_TOOL };
-    command.addArray (arguments);
-
     juce::ChildProcess process;
     RunResult result;
 
-    if (! process.start (command, juce::ChildProcess::wantStdErr))
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return result;
 
-    result.errorOutput = process.readAllProcessOutput();
+    result.output = process.readAllProcessOutput();
     process.waitForProcessToFinish (-1);
     result.exitCode = (int) process.getExitCode();
     return result;
 }
 
+RunResult runTool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { ONDREL_RENDER_TOOL };
+    command.addArray (arguments);
+    return runProgram (command);
+}
+
+juce::StringArray linesOf (const juce::String& text)
+{
+    return juce::StringArray::fromLines (text.trimEnd());
+}
+
+/** The words of a table row, single-spaced, so columns of any width compare. */
+juce::String wordsOf (const juce::String& row)
+{
+    auto words = juce::StringArray::fromTokens (row, " ", "");
+    words.removeEmptyStrings();
+    return words.joinIntoString (" ");
+}
+
+/** Every file below a folder, hidden ones included, by path. */
+juce::StringArray listFiles (const juce::File& folder)
+{
+    juce::StringArray paths;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        paths.add (entry.getFile().getFullPathName());
+
+    paths.sort (false);
+    return paths;
+}
+
 class RenderTool : public ::testing::Test
 {
 protected:
-    juce::File generate (double rate, const juce::String& name)
+    juce::File generate (double rate, const juce::String& name, const juce::String& bits = "32f")
     {
         const auto file = folder / name;
-        const auto run = runTool ({ "--generate-test-signal", "1", "--rate", juce::String (rate), file.getFullPathName() });
-        EXPECT_EQ (run.exitCode, 0) << run.errorOutput;
+        const auto run = runTool ({ "--generate-test-signal", "1", "--rate", juce::String (rate), "--bits", bits,
+                                    file.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
         return file;
     }
 
@@ -115,15 +217,30 @@ protected:
         arguments.add (output.getFullPathName());
 
         const auto run = runTool (arguments);
-        EXPECT_EQ (run.exitCode, 0) << run.errorOutput;
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        lastOutput = run.output;
 
         WavContent content;
-        EXPECT_TRUE (readFloatWav (output, content)) << output.getFullPathName();
+        EXPECT_TRUE (readWav (output, content)) << output.getFullPathName();
         return content;
     }
 
     TempFolder folder;
+    juce::String lastOutput;
 };
+
+/** Mix 0 is the input 18 samples late, at any host rate: the engine's rate is fixed. */
+void expectDryCopy (const WavContent& output, const WavContent& input, float tolerance)
+{
+    ASSERT_EQ (output.numFrames(), input.numFrames());
+    ASSERT_EQ (output.numChannels, input.numChannels);
+
+    for (size_t frame = 0; frame < output.numFrames(); ++frame)
+        for (int channel = 0; channel < output.numChannels; ++channel)
+            ASSERT_NEAR (output.at (frame, channel), frame >= 18 ? input.at (frame - 18, channel) : 0.0f, tolerance)
+                << "frame " << frame << " channel " << channel;
+}
+} // namespace
 
 TEST_F (RenderTool, RendersAtBothRatesAndEveryHostBlockSize)
 {
@@ -136,7 +253,8 @@ TEST_F (RenderTool, RendersAtBothRatesAndEveryHostBlockSize)
         SCOPED_TRACE (c.rate);
         const auto signalFile = generate (c.rate, "signal.wav");
         WavContent signal;
-        ASSERT_TRUE (readFloatWav (signalFile, signal));
+        ASSERT_TRUE (readWav (signalFile, signal));
+        ASSERT_EQ (signal.formatTag, floatFormatTag);
         ASSERT_EQ (signal.numChannels, 2);
         ASSERT_EQ (signal.sampleRate, (int) c.rate);
         ASSERT_EQ (signal.numFrames(), (size_t) c.rate);
@@ -170,12 +288,7 @@ TEST_F (RenderTool, RendersAtBothRatesAndEveryHostBlockSize)
                 wetEnergy += (double) s * s;
             EXPECT_GT (wetEnergy, 1.0);
 
-            // Mix 0 is the input 18 samples late, at any host rate: the engine's rate is fixed.
-            const auto& dry = dryRenders.back();
-            for (size_t frame = 0; frame < dry.numFrames(); ++frame)
-                for (int channel = 0; channel < 2; ++channel)
-                    ASSERT_EQ (dry.at (frame, channel), frame >= 18 ? signal.at (frame - 18, channel) : 0.0f)
-                        << "frame " << frame << " channel " << channel;
+            expectDryCopy (dryRenders.back(), signal, 0.0f);
         }
 
         for (const auto& dry : dryRenders)
@@ -198,17 +311,218 @@ TEST_F (RenderTool, RestoresASavedState)
     EXPECT_NE (fresh.interleaved, withSettings.interleaved);
 }
 
-TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExit)
+TEST_F (RenderTool, SummarySaysWhatWasWrittenAndWithWhichBundle)
+{
+    const auto signalFile = generate (48000.0, "signal.wav", "24");
+    render (signalFile, { "--set", "Mix=50" }, "out.wav");
+
+    const auto lines = linesOf (lastOutput);
+    ASSERT_EQ (lines.size(), 1) << lastOutput;
+    const auto& summary = lines[0];
+    EXPECT_TRUE (summary.contains ((folder / "out.wav").getFullPathName())) << summary;
+    EXPECT_TRUE (summary.contains ("48000 frames")) << summary;
+    EXPECT_TRUE (summary.contains ("1.000 s at 48000 Hz")) << summary;
+    EXPECT_TRUE (summary.contains ("24-bit PCM")) << summary;
+    EXPECT_TRUE (summary.contains ("x real time")) << summary;
+    EXPECT_TRUE (summary.contains ("this build's bundle")) << summary;
+}
+
+TEST_F (RenderTool, OutputsKeepTheInputsSampleFormatUnlessBitsSaysOtherwise)
+{
+    struct Case
+    {
+        const char* inputBits;
+        const char* bitsOption;   // nullptr: the input's format
+        int formatTag, bitsPerSample;
+    };
+
+    const Case cases[] = {
+        { "16", nullptr, pcmFormatTag, 16 },
+        { "24", nullptr, pcmFormatTag, 24 },
+        { "32f", nullptr, floatFormatTag, 32 },
+        { "16", "24", pcmFormatTag, 24 },
+        { "16", "32f", floatFormatTag, 32 },
+        { "32f", "16", pcmFormatTag, 16 },
+        { "24", "16", pcmFormatTag, 16 },
+        { "32f", "24", pcmFormatTag, 24 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.inputBits) + " in, --bits " + (c.bitsOption != nullptr ? c.bitsOption : "none"));
+        const auto inputFile = generate (44100.0, "in.wav", c.inputBits);
+        WavContent input;
+        ASSERT_TRUE (readWav (inputFile, input));
+
+        juce::StringArray options { "--set", "Mix=0", "--block", "256" };
+        if (c.bitsOption != nullptr)
+            options.addArray (juce::StringArray { "--bits", c.bitsOption });
+
+        const auto output = render (inputFile, options, "out.wav");
+        EXPECT_EQ (output.formatTag, c.formatTag);
+        EXPECT_EQ (output.bitsPerSample, c.bitsPerSample);
+        EXPECT_EQ (output.sampleRate, 44100);
+        EXPECT_EQ (output.numFrames(), (size_t) 44100);
+
+        if (c.formatTag == floatFormatTag)
+        {
+            // Readers of float WAV expect the extended format chunk and the frame count.
+            EXPECT_EQ (output.formatChunkSize, 18);
+            EXPECT_EQ (output.factFrames, 44100);
+        }
+        else
+        {
+            EXPECT_EQ (output.formatChunkSize, 16);
+
+            // A reader that is not JUCE's opens it.
+            const auto run = runProgram ({ "python3", "-c",
+                                           "import sys, wave\n"
+                                           "w = wave.open(sys.argv[1])\n"
+                                           "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())",
+                                           (folder / "out.wav").getFullPathName() });
+            EXPECT_EQ (run.exitCode, 0) << run.output;
+            EXPECT_EQ (run.output.trim(), "2 " + juce::String (c.bitsPerSample / 8) + " 44100 44100");
+        }
+
+        // Writing at the input's depth or deeper keeps every bit; a shallower PCM output is
+        // within half a step of it.
+        const auto narrower = c.formatTag == pcmFormatTag && c.bitsPerSample < input.bitsPerSample;
+        const auto tolerance = narrower ? (float) std::ldexp (0.5, 1 - c.bitsPerSample) : 0.0f;
+        expectDryCopy (output, input, tolerance);
+    }
+}
+
+TEST_F (RenderTool, MonoInputFeedsBothOutputChannelsInEveryFormat)
+{
+    // 24-bit mono with an odd number of frames, so the input ends on a RIFF pad byte.
+    constexpr int numFrames = 1001;
+    std::vector<int> words;
+    for (int i = 0; i < numFrames; ++i)
+        words.push_back ((i * 7919) % 2001 * 4000 - 4000000);
+
+    const auto inputFile = folder / "mono.wav";
+    ASSERT_TRUE (writePcmWav (inputFile, 1, 24, 44100, words));
+
+    WavContent input;
+    ASSERT_TRUE (readWav (inputFile, input));
+    ASSERT_EQ (input.numFrames(), (size_t) numFrames);
+
+    const struct { const char* bits; int formatTag, bitsPerSample; } cases[] = {
+        { "24", pcmFormatTag, 24 },
+        { "16", pcmFormatTag, 16 },
+        { "32f", floatFormatTag, 32 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bits);
+        auto output = render (inputFile, { "--set", "Mix=0", "--bits", c.bits, "--block", "100" }, "out.wav");
+        ASSERT_EQ (output.numChannels, 2);
+        EXPECT_EQ (output.formatTag, c.formatTag);
+        EXPECT_EQ (output.bitsPerSample, c.bitsPerSample);
+        ASSERT_EQ (output.numFrames(), (size_t) numFrames);
+
+        // Both outputs carry the one input.
+        const auto tolerance = c.bitsPerSample == 16 ? (float) std::ldexp (0.5, -15) : 0.0f;
+        for (size_t frame = 0; frame < output.numFrames(); ++frame)
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_NEAR (output.at (frame, channel), frame >= 18 ? input.at (frame - 18, 0) : 0.0f, tolerance)
+                    << "frame " << frame << " channel " << channel;
+    }
+}
+
+TEST_F (RenderTool, ListsEveryParameterAsTheHostSeesIt)
+{
+    struct Row { const char* id; const char* name; const char* minimum; const char* maximum; const char* unit; const char* defaultText; };
+    const Row rows[] = {
+        { "paramDepth",       "Depth",       "0",   "100",   "%",  "50" },
+        { "paramRate",        "Rate",        "0.0", "100.0", "%",  "50.0" },
+        { "paramSensitivity", "Sensitivity", "10",  "4000",  "Hz", "10" },
+        { "paramFilter",      "Filter",      "0.0", "100.0", "%",  "50.0" },
+        { "paramNoise",       "Noise",       "0",   "100",   "%",  "0" },
+        { "paramSmooth",      "Smooth",      "0",   "100",   "%",  "50" },
+        { "paramIn",          "In",          "-36", "36",    "dB", "0" },
+        { "paramOut",         "Out",         "-36", "36",    "dB", "0" },
+        { "paramMix",         "Mix",         "0",   "100",   "%",  "100" },
+        { "paramDouble",      "Double",      "Off", "On",    "",   "Off" },
+        { "paramHighPass",    "HighPass",    "Off", "On",    "",   "Off" },
+        { "paramBypass",      "Bypass",      "Off", "On",    "",   "Off" },
+    };
+
+    const auto run = runTool ({ "--list-parameters" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = linesOf (run.output);
+    ASSERT_EQ (lines.size(), 14) << "a header and thirteen parameters:\n" << run.output;
+
+    for (size_t i = 0; i < std::size (rows); ++i)
+    {
+        const auto& row = rows[i];
+        SCOPED_TRACE (row.id);
+
+        juce::StringArray expected { row.id, row.name, row.minimum, "to", row.maximum };
+        if (juce::String (row.unit).isNotEmpty())
+            expected.add (row.unit);
+        expected.add (row.defaultText);
+
+        EXPECT_EQ (wordsOf (lines[(int) i + 1]), expected.joinIntoString (" "));
+    }
+
+    // The host's own bypass comes last, under the number the host knows it by.
+    const auto hostBypass = juce::StringArray::fromTokens (wordsOf (lines[13]), " ", "");
+    ASSERT_GE (hostBypass.size(), 3);
+    EXPECT_TRUE (hostBypass[0].containsOnly ("0123456789")) << lines[13];
+    EXPECT_EQ (hostBypass[1], "Bypass");
+    EXPECT_EQ (hostBypass[2], "(host)");
+}
+
+TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExitAndHarmNoFile)
 {
     const auto signalFile = generate (44100.0, "signal.wav");
     const auto input = signalFile.getFullPathName();
     const auto output = (folder / "never.wav").getFullPathName();
     const auto notABundle = (folder / "nothing.vst3").getFullPathName();
     (folder / "nothing.vst3").createDirectory();
+    (folder / "sub").createDirectory();
 
-    struct Case { const char* name; juce::StringArray arguments; const char* mentions; };
+    const auto symbolicLink = folder / "link.wav";
+    ASSERT_TRUE (signalFile.createSymbolicLink (symbolicLink, true));
+    const auto hardLink = folder / "hard.wav";
+    ASSERT_EQ (::link (input.toRawUTF8(), hardLink.getFullPathName().toRawUTF8()), 0);
+
+    juce::MemoryBlock signalBytes;
+    ASSERT_TRUE (signalFile.loadFileAsData (signalBytes));
+
+    // Saved states: a real one, cut in half, and a complete one of another plug-in.
+    const auto savedState = folder / "saved.bin";
+    ASSERT_EQ (runTool ({ "--save-state", savedState.getFullPathName(), input, (folder / "x.wav").getFullPathName() }).exitCode, 0);
+    (folder / "x.wav").deleteFile();
+    juce::MemoryBlock state;
+    ASSERT_TRUE (savedState.loadFileAsData (state));
+    ASSERT_TRUE ((folder / "half.bin").replaceWithData (state.getData(), state.getSize() / 2));
+
+    juce::MemoryBlock foreignOwn, foreignWrapped;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("another_plugin"), foreignOwn);
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (foreignOwn.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (wrapper, foreignWrapped);
+    ASSERT_TRUE ((folder / "foreign.bin").replaceWithData (foreignWrapped.getData(), foreignWrapped.getSize()));
+
+    ASSERT_TRUE ((folder / "notes.txt").replaceWithText ("Depth 80, Mix 50\n"));
+    ASSERT_TRUE ((folder / "empty.bin").create());
+
+    // An input cut to 1,000 bytes holds the whole frames that fit after its header.
+    ASSERT_TRUE ((folder / "cut.wav").replaceWithData (signalBytes.getData(), 1000));
+    const auto framesPresent = (1000 - findDataStart (signalBytes)) / (2 * 4);
+
+    // A header with a data chunk of no frames.
+    ASSERT_TRUE (writePcmWav (folder / "silent.wav", 2, 16, 44100, {}));
+
+    const auto path = [this] (const char* name) { return (folder / name).getFullPathName(); };
+
+    struct Case { const char* name; juce::StringArray arguments; juce::String mentions; };
     const Case cases[] = {
-        { "missing input file", { (folder / "missing.wav").getFullPathName(), output }, "missing.wav" },
+        { "missing input file", { path ("missing.wav"), output }, "missing.wav" },
         { "unknown parameter ID", { "--set", "paramWobble=3", input, output }, "paramWobble" },
         { "value above the range", { "--set", "Depth=101", input, output }, "Depth" },
         { "value below the range", { "--set", "paramIn=-37", input, output }, "In" },
@@ -217,23 +531,46 @@ TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExit)
         { "bundle that does not load", { "--bundle", notABundle, input, output }, "nothing.vst3" },
         { "rate that differs from the file", { "--rate", "48000", input, output }, "48000" },
         { "bad block size", { "--block", "0", input, output }, "--block" },
+        { "bad sample format", { "--bits", "12", input, output }, "--bits" },
         { "malformed setting", { "--set", "Depth", input, output }, "ID=VALUE" },
         { "unknown option", { "--loud", input, output }, "--loud" },
         { "missing output", { input }, "output" },
-        { "unreadable state", { "--state", (folder / "none.bin").getFullPathName(), input, output }, "none.bin" },
+        { "list with a file", { "--list-parameters", input }, "--list-parameters" },
+        { "output is the input", { input, input }, "is the input" },
+        { "output is the input through ./", { input, folder.get().getFullPathName() + "/./signal.wav" }, "is the input" },
+        { "output is the input through ..", { input, folder.get().getFullPathName() + "/sub/../signal.wav" }, "is the input" },
+        { "output is a symbolic link to the input", { input, symbolicLink.getFullPathName() }, "is the input" },
+        { "output is a hard link to the input", { input, hardLink.getFullPathName() }, "is the input" },
+        { "saved state over the input", { "--save-state", input, input, output }, "is the input" },
+        { "output is the --state file", { "--state", savedState.getFullPathName(), input, savedState.getFullPathName() },
+          "is the --state file" },
+        { "output is the --save-state file", { "--save-state", output, input, output }, "are both" },
+        { "unreadable state", { "--state", path ("none.bin"), input, output }, "none.bin" },
+        { "state that is text", { "--state", path ("notes.txt"), input, output }, "notes.txt" },
+        { "state that is empty", { "--state", path ("empty.bin"), input, output }, "empty.bin" },
+        { "state cut in half", { "--state", path ("half.bin"), input, output }, "half.bin" },
+        { "state of another plug-in", { "--state", path ("foreign.bin"), input, output }, "another_plugin" },
+        { "input cut short", { path ("cut.wav"), output }, "only " + juce::String (framesPresent) + " are present" },
+        { "input with no frames", { path ("silent.wav"), output }, "no audio frames" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        const auto filesBefore = listFiles (folder.get());
         const auto run = runTool (c.arguments);
         EXPECT_NE (run.exitCode, 0);
 
-        const auto lines = juce::StringArray::fromLines (run.errorOutput.trimEnd());
-        ASSERT_EQ (lines.size(), 1) << run.errorOutput;
+        const auto lines = linesOf (run.output);
+        ASSERT_EQ (lines.size(), 1) << run.output;
         EXPECT_TRUE (lines[0].startsWith ("ondrel-render: ")) << lines[0];
         EXPECT_TRUE (lines[0].contains (c.mentions)) << lines[0];
-        EXPECT_FALSE (juce::File (output).exists());
+
+        // Nothing written, nothing left half-written beside the target, the input intact.
+        EXPECT_EQ (listFiles (folder.get()), filesBefore);
+        juce::MemoryBlock bytesAfter;
+        ASSERT_TRUE (signalFile.loadFileAsData (bytesAfter));
+        EXPECT_TRUE (bytesAfter == signalBytes);
+        EXPECT_TRUE (symbolicLink.isSymbolicLink());
     }
 }
-} // namespace

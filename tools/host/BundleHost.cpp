@@ -19,6 +19,16 @@ std::unique_ptr<juce::AudioPluginInstance> BundleHost::load (const juce::File& b
         return {};
     }
 
+    // JUCE asserts on a bundle without its library, so that common mistake is caught here.
+    const auto library = bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so");
+
+    if (bundle.isDirectory() && ! library.existsAsFile())
+    {
+        error = "the bundle " + bundle.getFullPathName() + " does not load as a VST3 plug-in: it has no "
+                + library.getRelativePathFrom (bundle);
+        return {};
+    }
+
     juce::OwnedArray<juce::PluginDescription> descriptions;
 
     for (auto* format : formats.getFormats())
@@ -46,6 +56,13 @@ std::unique_ptr<juce::AudioPluginInstance> BundleHost::load (const juce::File& b
 juce::File getBuiltBundle()
 {
     return juce::File (ONDREL_BUILT_BUNDLE);
+}
+
+juce::File getInstalledBundle()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile (".vst3")
+        .getChildFile (juce::File (ONDREL_BUILT_BUNDLE).getFileName());
 }
 
 } // namespace ondrel

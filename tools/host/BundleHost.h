@@ -28,4 +28,7 @@ private:
 /** The bundle that this build produced. */
 juce::File getBuiltBundle();
 
+/** Where tools/install.sh puts the bundle: the user's VST3 folder. */
+juce::File getInstalledBundle();
+
 } // namespace ondrel

@@ -1,8 +1,12 @@
 #include "tools/host/BundleHost.h"
 #include "tools/render/AudioFiles.h"
+#include "tools/render/FileIdentity.h"
 #include "tools/render/ParameterAssignment.h"
+#include "tools/render/ParameterList.h"
 #include "tools/render/RenderOptions.h"
+#include "tools/render/RenderProgress.h"
 #include "tools/render/Renderer.h"
+#include "tools/render/StateFile.h"
 #include "tools/render/TestSignal.h"
 
 #include <iostream>
@@ -18,87 +22,170 @@ int fail (const juce::String& message, int code)
     return code;
 }
 
+struct BundleChoice
+{
+    juce::File bundle;
+    juce::String description;
+};
+
+/** The bundle asked for, else this build's, else the installed one. */
+BundleChoice chooseBundle (const ondrel::RenderOptions& options)
+{
+    if (options.bundle != juce::File())
+        return { options.bundle, "the bundle " + options.bundle.getFullPathName() };
+
+    if (const auto built = ondrel::getBuiltBundle(); built.exists())
+        return { built, "this build's bundle " + built.getFullPathName() };
+
+    const auto installed = ondrel::getInstalledBundle();
+    return { installed, "the installed bundle " + installed.getFullPathName() };
+}
+
+juce::String describeOutput (const juce::File& file, int numFrames, double sampleRate, ondrel::SampleFormat format,
+                             juce::int64 clippedSamples)
+{
+    auto text = "wrote " + file.getFullPathName() + ": " + juce::String (numFrames) + " frames, "
+                + juce::String (numFrames / sampleRate, 3) + " s at " + juce::String (sampleRate) + " Hz, "
+                + ondrel::describe (format);
+
+    if (clippedSamples > 0)
+        text << ", " << juce::String (clippedSamples) << " samples clipped at full scale";
+
+    return text;
+}
+
+/** Refuses to write over a file this run reads, whatever spelling or link leads to it. */
+bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
+{
+    const std::pair<juce::File, const char*> reads[] = { { options.input, "the input" },
+                                                         { options.stateFile, "the --state file" } };
+    const std::pair<juce::File, const char*> writes[] = { { options.output, "the output" },
+                                                          { options.saveStateFile, "the --save-state file" } };
+
+    for (const auto& [written, writtenRole] : writes)
+    {
+        for (const auto& [read, readRole] : reads)
+        {
+            if (written != juce::File() && read != juce::File() && ondrel::FileIdentity::isSameFile (written, read))
+            {
+                error = juce::String (writtenRole) + " " + written.getFullPathName() + " is " + readRole
+                        + "; refusing to overwrite it";
+                return false;
+            }
+        }
+    }
+
+    if (options.output == options.saveStateFile || ondrel::FileIdentity::isSameFile (options.output, options.saveStateFile))
+    {
+        error = "the output and the --save-state file are both " + options.output.getFullPathName();
+        return false;
+    }
+
+    return true;
+}
+
 int generateTestSignal (const ondrel::RenderOptions& options)
 {
     const auto rate = options.sampleRate > 0.0 ? options.sampleRate : 44100.0;
+    const auto format = options.format.value_or (ondrel::SampleFormat::float32);
+    const auto signal = ondrel::TestSignal::make (rate, options.testSignalSeconds);
+    juce::int64 clipped = 0;
     juce::String error;
 
-    if (! ondrel::AudioFiles::writeWav (options.output, ondrel::TestSignal::make (rate, options.testSignalSeconds), rate, error))
+    if (! ondrel::AudioFiles::writeWav (options.output, signal, rate, format, clipped, error))
         return fail (error, runError);
 
+    std::cout << "ondrel-render: " << describeOutput (options.output, signal.getNumSamples(), rate, format, clipped)
+              << std::endl;
     return 0;
 }
 
-bool restoreState (juce::AudioPluginInstance& instance, const juce::File& file, juce::String& error)
+int listParameters (const ondrel::RenderOptions& options)
 {
-    juce::MemoryBlock state;
+    const auto choice = chooseBundle (options);
+    ondrel::BundleHost host;
+    juce::String error;
+    const auto instance = host.load (choice.bundle, 44100.0, 512, error);
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (state) || state.isEmpty())
-    {
-        error = "cannot read a state from " + file.getFullPathName();
-        return false;
-    }
+    if (instance == nullptr)
+        return fail (error, runError);
 
-    instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    return true;
-}
-
-bool saveState (juce::AudioPluginInstance& instance, const juce::File& file, juce::String& error)
-{
-    juce::MemoryBlock state;
-    instance.getStateInformation (state);
-
-    if (! file.replaceWithData (state.getData(), state.getSize()))
-    {
-        error = "cannot write the state to " + file.getFullPathName();
-        return false;
-    }
-
-    return true;
+    std::cout << ondrel::ParameterList::describe (*instance).joinIntoString ("\n") << std::endl;
+    return 0;
 }
 
 int render (const ondrel::RenderOptions& options)
 {
     juce::String error;
-    juce::AudioBuffer<float> input;
-    double fileRate = 0.0;
 
-    if (! ondrel::AudioFiles::read (options.input, input, fileRate, error))
+    if (! checkOutputs (options, error))
+        return fail (error, usageError);
+
+    ondrel::InputAudio input;
+
+    if (! ondrel::AudioFiles::read (options.input, input, error))
         return fail (error, runError);
 
-    const auto rate = options.sampleRate > 0.0 ? options.sampleRate : fileRate;
+    const auto rate = options.sampleRate > 0.0 ? options.sampleRate : input.sampleRate;
 
-    if (std::abs (fileRate - rate) > 0.5)
-        return fail (options.input.getFileName() + " is at " + juce::String (fileRate) + " Hz but --rate asks for "
+    if (std::abs (input.sampleRate - rate) > 0.5)
+        return fail (options.input.getFileName() + " is at " + juce::String (input.sampleRate) + " Hz but --rate asks for "
                          + juce::String (rate) + " Hz; this tool does not resample",
                      usageError);
 
+    juce::MemoryBlock state;
+
+    if (options.stateFile != juce::File() && ! ondrel::StateFile::read (options.stateFile, state, error))
+        return fail (error, runError);
+
+    const auto choice = chooseBundle (options);
     ondrel::BundleHost host;
-    const auto bundle = options.bundle == juce::File() ? ondrel::getBuiltBundle() : options.bundle;
-    auto instance = host.load (bundle, rate, options.blockSize, error);
+    auto instance = host.load (choice.bundle, rate, options.blockSize, error);
 
     if (instance == nullptr)
         return fail (error, runError);
 
-    if (! ondrel::Renderer::prepare (*instance, input.getNumChannels(), rate, options.blockSize, error))
+    if (! ondrel::Renderer::prepare (*instance, input.audio.getNumChannels(), rate, options.blockSize, error))
         return fail (error, runError);
 
-    if (options.stateFile != juce::File() && ! restoreState (*instance, options.stateFile, error))
-        return fail (error, runError);
+    if (! state.isEmpty())
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     for (const auto& [key, value] : options.settings)
         if (! ondrel::ParameterAssignment::apply (*instance, key, value, error))
             return fail (error, usageError);
 
-    const auto output = ondrel::Renderer::render (*instance, input, options.blockSize);
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    juce::AudioBuffer<float> output;
+
+    {
+        ondrel::RenderProgress progress (input.audio.getNumSamples());
+        output = ondrel::Renderer::render (*instance, input.audio, options.blockSize,
+                                           [&progress] (int framesDone) { progress.update (framesDone); });
+    }
+
+    const auto renderSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
     instance->releaseResources();
 
-    if (options.saveStateFile != juce::File() && ! saveState (*instance, options.saveStateFile, error))
+    if (options.saveStateFile != juce::File())
+    {
+        juce::MemoryBlock saved;
+        instance->getStateInformation (saved);
+
+        if (! ondrel::StateFile::write (options.saveStateFile, saved, error))
+            return fail (error, runError);
+    }
+
+    const auto format = options.format.value_or (input.format);
+    juce::int64 clipped = 0;
+
+    if (! ondrel::AudioFiles::writeWav (options.output, output, rate, format, clipped, error))
         return fail (error, runError);
 
-    if (! ondrel::AudioFiles::writeWav (options.output, output, rate, error))
-        return fail (error, runError);
-
+    const auto audioSeconds = output.getNumSamples() / rate;
+    std::cout << "ondrel-render: " << describeOutput (options.output, output.getNumSamples(), rate, format, clipped)
+              << "; rendered at " << juce::String (audioSeconds / juce::jmax (renderSeconds, 1.0e-6), 1)
+              << "x real time with " << choice.description << std::endl;
     return 0;
 }
 } // namespace
@@ -122,6 +209,9 @@ int main (int argc, char** argv)
 
     if (! options.has_value())
         return fail (error, usageError);
+
+    if (options->listParameters)
+        return listParameters (*options);
 
     return options->testSignalSeconds > 0.0 ? generateTestSignal (*options) : render (*options);
 }

@@ -36,19 +36,26 @@ juce::File fileArgument (const juce::String& path)
 juce::String RenderOptions::getUsage()
 {
     return "usage: ondrel-render [--bundle PATH] [--set ID=VALUE]... [--block N] [--rate HZ]\n"
-           "                     [--state FILE] [--save-state FILE] input.wav output.wav\n"
-           "       ondrel-render --generate-test-signal SECONDS [--rate HZ] output.wav\n"
+           "                     [--state FILE] [--save-state FILE] [--bits 16|24|32f] input.wav output.wav\n"
+           "       ondrel-render --generate-test-signal SECONDS [--rate HZ] [--bits 16|24|32f] output.wav\n"
+           "       ondrel-render --list-parameters [--bundle PATH]\n"
            "\n"
            "  --set ID=VALUE      a parameter by ID or name in its own units (paramDepth=80, Mix=50,\n"
            "                      Double=on); repeatable, applied after --state\n"
+           "  --list-parameters   prints every parameter: ID, name, range, unit and default\n"
            "  --block N           the host's block size (1 to 65536, default 512)\n"
            "  --rate HZ           the host's sample rate; the input file must have it (default: the\n"
            "                      input's rate; 44100 for a test signal)\n"
+           "  --bits 16|24|32f    the output's sample format (default: the input's; 32f for a test signal)\n"
            "  --state FILE        restores a plug-in state saved by --save-state\n"
            "  --save-state FILE   writes the plug-in's state after the render\n"
-           "  --bundle PATH       the .vst3 bundle (default: the one this build made)\n"
+           "  --bundle PATH       the .vst3 bundle (default: this build's, else ~/.vst3/Norvessa Ondrel.vst3)\n"
            "  --generate-test-signal SECONDS\n"
-           "                      writes a stereo test signal: a chord with a noise burst\n";
+           "                      writes a stereo test signal: a chord with a noise burst\n"
+           "\n"
+           "A fresh instance starts from the installed \"Driftwater\" preset when there is one.\n"
+           "The output is written beside its target and renamed over it when complete; an output\n"
+           "that is the input is refused.\n";
 }
 
 std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& arguments, juce::String& error)
@@ -63,6 +70,12 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         if (! argument.startsWith ("--") || argument == "--")
         {
             files.add (argument);
+            continue;
+        }
+
+        if (argument == "--list-parameters")
+        {
+            options.listParameters = true;
             continue;
         }
 
@@ -105,6 +118,16 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
                 return {};
             }
         }
+        else if (argument == "--bits")
+        {
+            options.format = parseSampleFormat (value);
+
+            if (! options.format.has_value())
+            {
+                error = "--bits expects 16, 24 or 32f, got \"" + value + "\"";
+                return {};
+            }
+        }
         else if (argument == "--state")
         {
             options.stateFile = fileArgument (value);
@@ -128,6 +151,21 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         }
     }
 
+    if (options.listParameters)
+    {
+        const auto onlyBundle = files.isEmpty() && options.settings.empty() && options.stateFile == juce::File()
+                                && options.saveStateFile == juce::File() && options.testSignalSeconds <= 0.0
+                                && ! options.format.has_value() && options.blockSize == 512 && options.sampleRate <= 0.0;
+
+        if (! onlyBundle)
+        {
+            error = "--list-parameters takes only --bundle";
+            return {};
+        }
+
+        return options;
+    }
+
     const auto generating = options.testSignalSeconds > 0.0;
     const auto expectedFiles = generating ? 1 : 2;
 
@@ -140,7 +178,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
 
     if (generating && (! options.settings.empty() || options.stateFile != juce::File() || options.saveStateFile != juce::File()))
     {
-        error = "--generate-test-signal takes only --rate and an output file";
+        error = "--generate-test-signal takes only --rate, --bits and an output file";
         return {};
     }
 

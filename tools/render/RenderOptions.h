@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/render/SampleFormat.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -12,13 +14,15 @@ namespace ondrel
 /** What one run of the renderer was asked to do. */
 struct RenderOptions
 {
-    juce::File bundle;                                       // empty: the bundle of this build
+    juce::File bundle;                                       // empty: this build's bundle, else the installed one
     std::vector<std::pair<juce::String, juce::String>> settings;  // parameter ID or name, value in its units
     int blockSize = 512;
     double sampleRate = 0.0;                                 // 0: the input file's rate
     juce::File stateFile;                                    // restored before the settings
     juce::File saveStateFile;                                // written after the render
     double testSignalSeconds = 0.0;                          // > 0: write a test signal instead
+    std::optional<SampleFormat> format;                      // none: the input's format
+    bool listParameters = false;                             // print the parameters instead
     juce::File input;
     juce::File output;
 

@@ -23,7 +23,7 @@ bool Renderer::prepare (juce::AudioPluginInstance& instance, int numInputChannel
 }
 
 juce::AudioBuffer<float> Renderer::render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
-                                           int blockSize)
+                                           int blockSize, const std::function<void (int)>& onProgress)
 {
     const auto numInputs = instance.getTotalNumInputChannels();
     const auto numOutputs = instance.getTotalNumOutputChannels();
@@ -47,6 +47,8 @@ juce::AudioBuffer<float> Renderer::render (juce::AudioPluginInstance& instance, 
 
         for (int channel = 0; channel < numOutputs; ++channel)
             output.copyFrom (channel, start, block, channel, 0, n);
+
+        onProgress (start + n);
     }
 
     return output;

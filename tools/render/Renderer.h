@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace ondrel
 {
 
@@ -15,9 +17,11 @@ public:
     static bool prepare (juce::AudioPluginInstance& instance, int numInputChannels, double sampleRate, int blockSize,
                          juce::String& error);
 
-    /** The plug-in's output for `input`, the same length, in blocks of at most `blockSize`. */
+    /** The plug-in's output for `input`, the same length, in blocks of at most `blockSize`;
+        `onProgress` hears the number of frames done after every block.
+    */
     static juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
-                                            int blockSize);
+                                            int blockSize, const std::function<void (int)>& onProgress);
 };
 
 } // namespace ondrel
