@@ -565,6 +565,8 @@ TEST_F (SliderWindowTest, RightClickOpensTheMenuOnlyWithLearnOn)
         bool menu;
     };
 
+    setRate (50.0f);
+
     for (const auto& c : { Case { "learn off", false, false }, Case { "learn on", true, true } })
     {
         SCOPED_TRACE (c.name);
@@ -576,6 +578,15 @@ TEST_F (SliderWindowTest, RightClickOpensTheMenuOnlyWithLearnOn)
 
         EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.menu);
         pumpMessagesFor (20);
+        EXPECT_FLOAT_EQ (rate(), 50.0f);
+
+        if (c.menu)
+        {
+            juce::PopupMenu::MenuItemIterator items (slider.parameterMenu.menu);
+            ASSERT_TRUE (items.next());
+            EXPECT_TRUE (items.getItem().isSectionHeader);
+            EXPECT_EQ (items.getItem().text, juce::String ("Param: Rate"));
+        }
     }
 }
 
