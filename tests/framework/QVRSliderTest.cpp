@@ -501,6 +501,28 @@ TEST_F (SliderWindowTest, BubbleHidesOnExitAndStaysAwayForAQuarterSecond)
     EXPECT_NE (slider.ownBubble, nullptr);
 }
 
+TEST_F (SliderWindowTest, KnobUnderTheMouseDrawsFromTheAlternateStrip)
+{
+    registerTestStrip();
+    juce::QVRLookAndFeel lookAndFeel (testStripName, stripFrames);
+    lookAndFeel.alternateKnobStrip = juce::Image (juce::Image::ARGB, stripFrameSize, stripFrameSize * stripFrames, true);
+
+    const auto drawnFrame = [&]
+    {
+        auto image = blankImage (stripFrameSize, stripFrameSize);
+        juce::Graphics g (image);
+        lookAndFeel.drawRotarySlider (g, 0, 0, stripFrameSize, stripFrameSize, 0.5f, 0.0f, 1.0f, slider);
+        return frameIndexOf (image.getPixelAt (1, 1));
+    };
+
+    EXPECT_EQ (drawnFrame(), 50);
+    mouse.move (centre);
+    ASSERT_TRUE (slider.isMouseOverOrDragging());
+    EXPECT_EQ (drawnFrame(), -1);
+    mouse.move ({ 20.0f, 20.0f });
+    EXPECT_EQ (drawnFrame(), 50);
+}
+
 TEST_F (SliderWindowTest, DragUpdatesTheBubble)
 {
     slider.ownBubbleEnabled = true;
