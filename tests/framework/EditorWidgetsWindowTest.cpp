@@ -165,7 +165,7 @@ TEST_F (EditorWidgetsWindowTest, KnobDragsInItsOwnUnits)
 TEST_F (EditorWidgetsWindowTest, HoverShowsTheBubbleInTheScaledPanel)
 {
     mouse->move (window (179.0f, 179.0f));
-    EXPECT_TRUE (knob.isMouseOver (true));
+    EXPECT_TRUE (knob.isMouseOverOrDragging());
     ASSERT_NE (knob.ownBubble, nullptr);
     EXPECT_EQ (knob.ownBubble->getParentComponent(), &panel);
     EXPECT_EQ (knob.ownBubble->getY(), 258 - 3 - (15 - 10));

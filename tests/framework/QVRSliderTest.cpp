@@ -54,7 +54,10 @@ public:
     void openField()
     {
         mouse.doubleClick (centre);
-        pumpMessagesFor (30);
+
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
     }
 
     std::unique_ptr<NorvessaOndrelAudioProcessor> processor = makeProcessor();
@@ -372,7 +375,7 @@ TEST_F (SliderWindowTest, DoubleClickOpensACentredFieldWithTheValueSelected)
     ASSERT_TRUE (field.isVisible());
     EXPECT_EQ (field.getBounds(), juce::Rectangle<int> (150 - 20, 150 - 14, 40, 28));
     EXPECT_EQ (field.getText(), slider.juce::Slider::getTextFromValue (50.0));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
     EXPECT_EQ (field.getHighlightedRegion(), juce::Range<int> (0, field.getText().length()));
 }
 
@@ -390,8 +393,9 @@ TEST_F (SliderWindowTest, TypedValueIsSetAndTheFieldHides)
     setRate (50.0f);
     openField();
     auto& field = *slider.valueEntryEditor;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
 
+    // All of the shown value is selected, so typing replaces it.
     field.insertTextAtCaret ("75");
     ASSERT_EQ (field.getText(), juce::String ("75"));
     field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -432,7 +436,7 @@ TEST_F (SliderWindowTest, EscapeOrFocusElsewhereHidesTheFieldWithoutAChange)
         setRate (50.0f);
         openField();
         auto& field = *slider.valueEntryEditor;
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
+        ASSERT_TRUE (field.hasKeyboardFocus (false));
         field.insertTextAtCaret ("75");
 
         if (c.escape)

@@ -91,7 +91,9 @@ namespace widgettest
 {
 
 /** Mouse events delivered through a window's peer, as the windowing system delivers them, so
-    hit tests, mouse-over state, click counting and focus all take JUCE's real path. */
+    hit tests, mouse-over state, click counting and focus all take JUCE's real path. The X
+    pointer itself stays where it is: ctest runs test processes side by side on one display,
+    and moving the shared pointer across their windows would send them crossing events. */
 class PeerMouse
 {
 public:
@@ -131,9 +133,6 @@ private:
     {
         // JUCE reads the keyboard modifiers from its global state and the buttons from the event.
         juce::ModifierKeys::currentModifiers = mods;
-
-        // JUCE asks the X server where the pointer is for mouse-over tests, so it goes there too.
-        juce::Desktop::setMousePosition (window.localPointToGlobal (p).roundToInt());
 
         auto* peer = window.getPeer();
         jassert (peer != nullptr);
