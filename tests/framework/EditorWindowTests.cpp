@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -39,9 +41,13 @@ public:
         return { (int) width, (int) height };
     }
 
-    /** The mean colour of the window's pixels on the server. */
-    juce::Colour meanColour (juce::ComponentPeer& peer) const
+    /** The window's pixels as the server has them. The window is raised first: other tests'
+        windows may share the display, and what they cover is not kept.
+    */
+    juce::Image grab (juce::ComponentPeer& peer) const
     {
+        XRaiseWindow (display, windowOf (peer));
+        XSync (display, False);
         const auto size = windowSize (peer);
         auto* image = XGetImage (display, windowOf (peer), 0, 0, (unsigned) size.getWidth(),
                                  (unsigned) size.getHeight(), AllPlanes, ZPixmap);
@@ -49,22 +55,14 @@ public:
         if (image == nullptr)
             return {};
 
-        double sums[3] {};
+        juce::Image result (juce::Image::RGB, size.getWidth(), size.getHeight(), false, juce::SoftwareImageType());
 
         for (int y = 0; y < size.getHeight(); ++y)
             for (int x = 0; x < size.getWidth(); ++x)
-            {
-                const auto pixel = XGetPixel (image, x, y);
-                sums[0] += (double) ((pixel >> 16) & 0xff);
-                sums[1] += (double) ((pixel >> 8) & 0xff);
-                sums[2] += (double) (pixel & 0xff);
-            }
+                result.setPixelAt (x, y, juce::Colour ((juce::uint32) XGetPixel (image, x, y)).withAlpha ((juce::uint8) 255));
 
         XDestroyImage (image);
-        const auto count = (double) size.getWidth() * size.getHeight();
-        return juce::Colour ((juce::uint8) juce::roundToInt (sums[0] / count),
-                             (juce::uint8) juce::roundToInt (sums[1] / count),
-                             (juce::uint8) juce::roundToInt (sums[2] / count));
+        return result;
     }
 
 private:
@@ -73,13 +71,13 @@ private:
     Display* display;
 };
 
-juce::Colour meanColour (const juce::Image& image)
+juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
 {
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     double sums[3] {};
 
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto colour = pixels.getPixelColour (x, y);
             sums[0] += colour.getRed();
@@ -87,7 +85,7 @@ juce::Colour meanColour (const juce::Image& image)
             sums[2] += colour.getBlue();
         }
 
-    const auto count = (double) image.getWidth() * image.getHeight();
+    const auto count = (double) area.getWidth() * area.getHeight();
     return juce::Colour ((juce::uint8) juce::roundToInt (sums[0] / count),
                          (juce::uint8) juce::roundToInt (sums[1] / count),
                          (juce::uint8) juce::roundToInt (sums[2] / count));
@@ -97,6 +95,37 @@ bool closeTo (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** Whether each quarter of `shown` has the mean colour of the same quarter of `picture`, as
+    when the whole picture is drawn scaled into the window.
+*/
+bool showsScaled (const juce::Image& shown, const juce::Image& picture, juce::String& difference)
+{
+    if (! shown.isValid())
+        return false;
+
+    const auto quarters = [] (juce::Rectangle<int> whole)
+    {
+        const auto half = whole.getWidth() / 2;
+        return std::array { whole.withSize (half, half), whole.withTrimmedLeft (half).withHeight (half),
+                            whole.withTrimmedTop (half).withWidth (half), whole.withTrimmedLeft (half).withTrimmedTop (half) };
+    };
+
+    const auto shownQuarters = quarters (shown.getBounds());
+    const auto pictureQuarters = quarters (picture.getBounds());
+    difference.clear();
+
+    for (size_t i = 0; i < shownQuarters.size(); ++i)
+    {
+        const auto a = meanColour (shown, shownQuarters[i]);
+        const auto b = meanColour (picture, pictureQuarters[i]);
+
+        if (! closeTo (a, b, 4))
+            difference << "quarter " << (int) i << ": " << a.toString() << " against " << b.toString() << "; ";
+    }
+
+    return difference.isEmpty();
 }
 
 /** The editor base in a window of its own, scaled by transform like the product, with the
@@ -139,8 +168,6 @@ protected:
 
 TEST_F (EditorWindowTest, TheWindowTakesEachSizeAndShowsThePictureScaled)
 {
-    const auto pictureMean = meanColour (panel.picture);
-
     struct Case
     {
         const char* name;
@@ -156,9 +183,10 @@ TEST_F (EditorWindowTest, TheWindowTakesEachSizeAndShowsThePictureScaled)
         EXPECT_TRUE (pumpMessagesUntil ([&] { return server.windowSize (peer()) == juce::Rectangle<int> (c.window, c.window); }))
             << server.windowSize (peer()).toString();
 
-        // The whole picture is drawn into the smaller window, so the mean colour is kept.
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return closeTo (server.meanColour (peer()), pictureMean, 4); }))
-            << server.meanColour (peer()).toString() << " against " << pictureMean.toString();
+        // The whole picture is drawn into the window, each quarter into its quarter.
+        juce::String difference;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return showsScaled (server.grab (peer()), panel.picture, difference); }, 10000))
+            << difference;
     }
 }
 
