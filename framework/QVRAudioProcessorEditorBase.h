@@ -37,6 +37,10 @@ public:
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
 
+    /** The index of the parameter that a control is bound to, for the host; -1 for a control
+        without one. */
+    int getControlParameterIndex (juce::Component& c) override;
+
     /** Called every 33 ms on the message thread. */
     virtual void refresh();
 
