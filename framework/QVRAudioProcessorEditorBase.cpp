@@ -22,6 +22,21 @@ QVRAudioProcessorEditorBase::QVRAudioProcessorEditorBase (QVRAudioProcessorBase*
     setOpaque (true);
     addAndMakeVisible (mainContainer);
 
+    midiMappingsComponent.grid.mappingsModel = processor->midiMappingsModel.get();
+    mainContainer.addChildComponent (midiMappingsComponent);
+
+    midiLearnComponent.mappingsModel = processor->midiMappingsModel.get();
+    midiLearnComponent.onCancel = [safeThis = juce::Component::SafePointer<QVRAudioProcessorEditorBase> (this)]
+    {
+        if (safeThis != nullptr)
+            safeThis->processorBase->midiDispatcher.cancelLearn();
+    };
+    mainContainer.addChildComponent (midiLearnComponent);
+
+    helpBubble.setColour (juce::BubbleComponent::backgroundColourId, juce::Colours::black);
+    helpBubble.setColour (juce::BubbleComponent::outlineColourId, juce::Colours::white);
+    mainContainer.addChildComponent (helpBubble);
+
     popupMenuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xDC2A2A2A));
     popupMenuLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xFF464646));
 
@@ -83,11 +98,34 @@ void QVRAudioProcessorEditorBase::resized()
     const auto height = mainContainer.topBarHeight + mainContainer.mainViewHeight + mainContainer.bottomBarHeight;
 
     mainContainer.setBounds (0, 0, scaled (mainContainer.baseWidth), scaled (height));
+    midiMappingsComponent.setBounds (mainContainer.getBounds());
 
     popupMenuLookAndFeel.popupMenuFontHeight = 25.0f * s;
 }
 
 //==============================================================================
+void QVRAudioProcessorEditorBase::showHint (juce::Component* component, const juce::String& hint)
+{
+    if (hint.isEmpty() || component == nullptr)
+        return;
+
+    juce::AttributedString text;
+    text.append (hint, juce::Font ((float) mainContainer.getWidth() * 0.015f), juce::Colours::white);
+
+    // The control's bounds in its own parent, used as they are inside the main container.
+    const auto area = component->getBounds();
+
+    helpBubble.textLayout.createLayoutWithBalancedLineLengths (text, 512.0f);
+    helpBubble.setPosition (area, 15, 10);
+    helpBubble.setAlpha (1.0f);
+    helpBubble.setVisible (true);
+    helpBubble.deleteAfterUse = false;
+    helpBubble.expiryTime = (juce::int64) juce::Time::getMillisecondCounter() + 500;
+    helpBubble.mouseClickCounter = juce::Desktop::getInstance().getMouseButtonClickCounter() + 0xfffff;
+    helpBubble.startExpiryTimer();
+    helpBubble.repaint();
+}
+
 void QVRAudioProcessorEditorBase::inputCalibrationRequested()
 {
     if (processorBase != nullptr)
@@ -103,6 +141,22 @@ void QVRAudioProcessorEditorBase::buttonClicked (juce::Button*) {}
 
 void QVRAudioProcessorEditorBase::refresh()
 {
+    auto& dispatcher = processorBase->midiDispatcher;
+    const bool learning = dispatcher.midiLearnActive.load();
+
+    if (learning && ! midiLearnComponent.isVisible())
+    {
+        midiLearnComponent.setBounds (mainContainer.getBounds());
+        midiLearnComponent.toFront (true);
+        midiLearnComponent.setVisible (true);
+        midiLearnComponent.detected = false;
+    }
+    else if (! learning && midiLearnComponent.isVisible() && ! midiLearnComponent.isTimerRunning())
+    {
+        // Learning has just ended; the detection stays until the prompt's own timer hides it.
+        midiLearnComponent.showDetection (dispatcher.getPendingMapping());
+    }
+
     if (repaintOnRefresh)
         repaint();
 }

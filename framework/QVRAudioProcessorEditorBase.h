@@ -1,9 +1,13 @@
 #pragma once
 
+#include "framework/BubbleMessageComponent.h"
+#include "framework/ContextualHelpManager.h"
 #include "framework/InputCalibrationListener.h"
 #include "framework/PopupMenuLookAndFeel.h"
 #include "framework/QVREditorSettings.h"
 #include "framework/QVRMainContainerComponent.h"
+#include "framework/QVRMidiLearnComponent.h"
+#include "framework/QVRMidiMappingsComponent.h"
 #include "processor/QVRAudioProcessorBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,7 +19,8 @@
 class QVRAudioProcessorEditorBase : public juce::AudioProcessorEditor,
                                     public juce::Button::Listener,
                                     public juce::Timer,
-                                    public juce::InputCalibrationListener
+                                    public juce::InputCalibrationListener,
+                                    public juce::ContextualHelpManager
 {
 public:
     /** The four texts name the product in the about box. */
@@ -32,6 +37,9 @@ public:
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    /** Shows hint for half a second in the help bubble, pointing at component. */
+    void showHint (juce::Component* component, const juce::String& hint) override;
 
     void inputCalibrationRequested() override;
     void timerCallback() override;
@@ -61,6 +69,10 @@ public:
 
     QVRMainContainerComponent mainContainer;
 
+    juce::QVRMidiMappingsComponent midiMappingsComponent;
+
+    juce::QVRMidiLearnComponent midiLearnComponent;
+
     QVREditorSettings editorSettings;
 
     bool repaintOnRefresh = true;
@@ -73,7 +85,12 @@ public:
 
     QVR::PopupMenuLookAndFeel popupMenuLookAndFeel;
 
+    QVR::BubbleMessageComponent helpBubble { 150 };
+
     float currentScale = -1.0f;
+
+    /** Copied into every control set up through controlSetup: whether it offers MIDI learn. */
+    bool controlsMidiLearnEnabled = false;
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
 

@@ -24,6 +24,38 @@ String QVRMidiLearnComponent::getPromptText() const
     return typeText + " #" + String (number) + " " + detailText + " detected";
 }
 
+void QVRMidiLearnComponent::showDetection (const QVRMidiMapping& mapping)
+{
+    const auto noteText = getNoteText (mapping.signal, mapping.number);
+
+    typeText = getTypeText (mapping.signal);
+    number = mapping.number;
+    detailText = noteText.isEmpty() ? String() : "(" + noteText + ")";
+    detected = true;
+    repaint();
+    startTimer (1500);
+}
+
+String QVRMidiLearnComponent::getTypeText (int signal)
+{
+    switch (signal)
+    {
+        case QVRMidiMapping::controller:    return "CC";
+        case QVRMidiMapping::programChange: return "PC";
+        case QVRMidiMapping::noteOn:        return "Note";
+        default:                            return {};
+    }
+}
+
+String QVRMidiLearnComponent::getNoteText (int signal, int number)
+{
+    if (signal != QVRMidiMapping::noteOn || ! isPositiveAndNotGreaterThan (number, 127))
+        return {};
+
+    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    return String (names[number % 12]) + String (number / 12 - 2);
+}
+
 void QVRMidiLearnComponent::paint (Graphics& g)
 {
     const auto w = getWidth();

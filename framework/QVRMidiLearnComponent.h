@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/QVRMidiMapping.h"
 #include "processor/QVRMidiMappingsModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,6 +23,16 @@ public:
 
     /** "Listening..." until detected, then e.g. "CC #7  detected" or "Note #60 (C3) detected". */
     String getPromptText() const;
+
+    /** Shows the message that completed learning, then hides after 1500 ms. */
+    void showDetection (const QVRMidiMapping& mapping);
+
+    /** "CC", "PC" or "Note" for the signals 1 to 3, else empty. */
+    static String getTypeText (int signal);
+
+    /** A note's name and octave with middle C (60) as "C3", for signal 3 and a number from 0 to
+        127; else empty. */
+    static String getNoteText (int signal, int number);
 
     void paint (Graphics& g) override;
     void resized() override;

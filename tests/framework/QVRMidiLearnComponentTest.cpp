@@ -38,6 +38,52 @@ TEST (QVRMidiLearnComponent, PromptTextNamesTheDetectedMessage)
     }
 }
 
+TEST (QVRMidiLearnComponent, DetectionNamesTheMessageAndTheNote)
+{
+    struct Case
+    {
+        int signal;
+        int number;
+        const char* type;
+        const char* detail;
+    };
+
+    const Case cases[] = {
+        { 1, 7, "CC", "" },
+        { 2, 12, "PC", "" },
+        { 3, 0, "Note", "(C-2)" },
+        { 3, 11, "Note", "(B-2)" },
+        { 3, 12, "Note", "(C-1)" },
+        { 3, 23, "Note", "(B-1)" },
+        { 3, 24, "Note", "(C0)" },
+        { 3, 60, "Note", "(C3)" },
+        { 3, 61, "Note", "(C#3)" },
+        { 3, 127, "Note", "(G8)" },
+        { 3, 128, "Note", "" },
+        { 3, 200, "Note", "" },
+        { 3, -1, "Note", "" },
+        { 0, 5, "", "" },
+        { 4, 5, "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.signal) + "/" + juce::String (c.number));
+        juce::QVRMidiLearnComponent prompt;
+        juce::QVRMidiMapping mapping;
+        mapping.signal = c.signal;
+        mapping.number = c.number;
+
+        prompt.showDetection (mapping);
+
+        EXPECT_TRUE (prompt.detected);
+        EXPECT_EQ (prompt.typeText, juce::String (c.type));
+        EXPECT_EQ (prompt.number, c.number);
+        EXPECT_EQ (prompt.detailText, juce::String (c.detail));
+        EXPECT_TRUE (prompt.isTimerRunning());
+    }
+}
+
 TEST (QVRMidiLearnComponent, StartsListeningWithACancelButton)
 {
     juce::QVRMidiLearnComponent prompt;
