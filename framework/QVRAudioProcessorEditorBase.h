@@ -50,6 +50,10 @@ public:
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
 
+    /** The index of the parameter that a control is bound to, for the host; -1 for a control
+        without one. */
+    int getControlParameterIndex (juce::Component& c) override;
+
     /** Hands the tempo box's tempo to the processor. */
     void tempoChanged (float bpm) override;
 
