@@ -33,6 +33,81 @@ namespace
         return std::unique_ptr<std::atomic<std::uint64_t>[]> (new std::atomic<std::uint64_t>[(size_t) size]());
     }
 
+    // The same three-tap blur, repeated, that juce::DropShadow uses: edges count as empty.
+    void blurLine (juce::uint8* d, int num, int delta) noexcept
+    {
+        juce::uint32 last = d[0];
+        d[0] = (juce::uint8) ((d[0] + d[delta] + 1) / 3);
+        d += delta;
+
+        for (num -= 2; num > 0; --num)
+        {
+            const juce::uint32 current = d[0];
+            d[0] = (juce::uint8) ((last + d[0] + d[delta] + 1) / 3);
+            d += delta;
+            last = current;
+        }
+
+        d[0] = (juce::uint8) ((last + d[0] + 1) / 3);
+    }
+
+    void blurMask (const juce::Image::BitmapData& mask, int repetitions) noexcept
+    {
+        for (int y = 0; y < mask.height; ++y)
+            for (int i = 0; i < repetitions; ++i)
+                blurLine (mask.getLinePointer (y), mask.width, 1);
+
+        for (int x = 0; x < mask.width; ++x)
+            for (int i = 0; i < repetitions; ++i)
+                blurLine (mask.data + x, mask.height, mask.lineStride);
+    }
+
+    /** Draws what juce::DropShadow (colour, radius, { 0, 0 }).drawForPath draws, but tints the
+        blurred mask into a picture instead of clipping to it: JUCE's clip to a soft mask makes
+        an edge of every pixel and costs several milliseconds per frame.
+    */
+    void drawShadow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius)
+    {
+        const auto area = path.getBounds().getSmallestIntegerContainer()
+                              .expanded (radius + 1)
+                              .getIntersection (g.getClipBounds().expanded (radius + 1));
+
+        if (area.getWidth() <= 2 || area.getHeight() <= 2)
+            return;
+
+        juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+
+        {
+            juce::Graphics maskGraphics (mask);
+            maskGraphics.setColour (juce::Colours::white);
+            maskGraphics.fillPath (path, juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+        }
+
+        juce::Image tinted (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+
+        {
+            const juce::Image::BitmapData maskData (mask, juce::Image::BitmapData::readWrite);
+            blurMask (maskData, 2 * radius);
+
+            const juce::Image::BitmapData tintedData (tinted, juce::Image::BitmapData::writeOnly);
+            const auto shade = colour.getPixelARGB();
+
+            for (int y = 0; y < area.getHeight(); ++y)
+            {
+                const auto* levels = maskData.getLinePointer (y);
+                auto* pixels = reinterpret_cast<juce::PixelARGB*> (tintedData.getLinePointer (y));
+
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    pixels[x] = shade;
+                    pixels[x].multiplyAlpha (levels[x]);
+                }
+            }
+        }
+
+        g.drawImageAt (tinted, area.getX(), area.getY());
+    }
+
     const juce::Colour glowColour { 0x826f26ff };
     const juce::Colour lineColour { 0xff6f26ff };
     const juce::Colour coreColour { 0xfffed2fe };
@@ -273,7 +348,7 @@ void AudioVisualiserComponent::paintChannel (juce::Graphics& g, juce::Rectangle<
     const juce::PathStrokeType glowStroke (3.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     juce::Path glow;
     glowStroke.createStrokedPath (glow, path);
-    juce::DropShadow (glowColour, 4, {}).drawForPath (g, glow);
+    drawShadow (g, glow, glowColour, 4);
 
     g.setColour (lineColour);
     g.strokePath (path, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
