@@ -1,9 +1,17 @@
 #pragma once
 
+#include "framework/AboutComponent.h"
+#include "framework/BubbleMessageComponent.h"
+#include "framework/ContextualHelpManager.h"
+#include "framework/InputCalibrationComponent.h"
 #include "framework/InputCalibrationListener.h"
 #include "framework/PopupMenuLookAndFeel.h"
 #include "framework/QVREditorSettings.h"
+#include "framework/QVRControlSetup.h"
 #include "framework/QVRMainContainerComponent.h"
+#include "framework/QVRMidiLearnComponent.h"
+#include "framework/QVRMidiMappingsComponent.h"
+#include "framework/QVRTempoBoxComponent.h"
 #include "processor/QVRAudioProcessorBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,7 +23,9 @@
 class QVRAudioProcessorEditorBase : public juce::AudioProcessorEditor,
                                     public juce::Button::Listener,
                                     public juce::Timer,
-                                    public juce::InputCalibrationListener
+                                    public juce::InputCalibrationListener,
+                                    public juce::ContextualHelpManager,
+                                    public juce::QVRTempoBoxComponent::TempoListener
 {
 public:
     /** The four texts name the product in the about box. */
@@ -33,9 +43,15 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Shows hint for half a second in the help bubble, pointing at component. */
+    void showHint (juce::Component* component, const juce::String& hint) override;
+
     void inputCalibrationRequested() override;
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
+
+    /** Hands the tempo box's tempo to the processor. */
+    void tempoChanged (float bpm) override;
 
     /** Called every 33 ms on the message thread. */
     virtual void refresh();
@@ -50,6 +66,16 @@ public:
     */
     virtual void setScale (bool force, float scale);
 
+    /** Puts slider into parent with the framework's value popup, look-and-feel, typed-value
+        field and MIDI-learn switch. */
+    virtual void setupQVRSlider (juce::QVRSlider& slider, juce::Component* parent,
+                                 juce::LookAndFeel* lookAndFeel, juce::Slider::SliderStyle style);
+
+    /** Puts button into parent with its three pictures, the MIDI-learn switch, and this editor
+        as the receiver of its hint. */
+    void setupQVRButton (juce::QVRSimpleImageButton& button, juce::Component* parent,
+                         juce::Image& normal, juce::Image& over, juce::Image& down);
+
     /** The settings file: "plugin.settings" in the product's folder of the user's
         application data, or in `applicationFolderOverride` when that names a folder (the
         processor's own override, so tests redirect the settings with the models).
@@ -59,7 +85,17 @@ public:
     //==============================================================================
     QVRAudioProcessorBase* const processorBase;
 
+    std::unique_ptr<QVRControlSetup> controlSetup;
+
     QVRMainContainerComponent mainContainer;
+
+    juce::AboutComponent aboutComponent;
+
+    juce::QVRMidiMappingsComponent midiMappingsComponent;
+
+    juce::QVRMidiLearnComponent midiLearnComponent;
+
+    juce::QVRTempoBoxComponent tempoBox;
 
     QVREditorSettings editorSettings;
 
@@ -69,15 +105,25 @@ public:
 
     juce::ComboBox guiSizeComboBox;
 
+    juce::InputCalibrationComponent inputCalibrationComponent;
+
     juce::HashMap<int, QVRGuiSizeOption> guiSizes;
 
     QVR::PopupMenuLookAndFeel popupMenuLookAndFeel;
 
+    QVR::BubbleMessageComponent helpBubble { 150 };
+
     float currentScale = -1.0f;
+
+    /** Copied into every control set up through controlSetup: whether it offers MIDI learn. */
+    bool controlsMidiLearnEnabled = false;
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
 
 private:
+    /** Arms MIDI learn with the mapping a control's parameter menu built. */
+    std::function<void (juce::QVRMidiMapping)> makeLearnCallback();
+
     /** The size chosen in guiSizeComboBox: scale to it and remember it. */
     void guiSizeChosen();
 

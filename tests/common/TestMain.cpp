@@ -1,7 +1,10 @@
 #include "framework/QVRDocumentLauncher.h"
+#include "framework/QVRFileChooserLauncher.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -16,15 +19,44 @@ protected:
         return false;
     }
 };
+
+/** A test that reaches the system's file chooser would wait for a user; it fails instead. */
+class FailingFileChooserLauncher : public juce::QVRFileChooserLauncher
+{
+public:
+    std::unique_ptr<Session> launch (const Request& request, Callback) override
+    {
+        ADD_FAILURE() << "a test opened the system's file chooser \"" << request.title << "\"";
+        return nullptr;
+    }
+};
+
+/** JUCE's windows ask for a few window-manager properties that a bare Xvfb lacks; a host, like
+    JUCE's own standalone apps, ignores the X errors this raises, whereas Xlib's default handler
+    ends the process. The tests ignore them as a host does.
+*/
+void ignoreXErrorsAsAHostDoes()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+        if (auto* setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
+    ignoreXErrorsAsAHostDoes();
 
     FailingDocumentLauncher failingLauncher;
     const QVRDocumentLauncher::ScopedOverride noDocumentsOpened (failingLauncher);
+
+    FailingFileChooserLauncher failingChooser;
+    const juce::QVRFileChooserLauncher::ScopedOverride noRealChooser (failingChooser);
 
     return RUN_ALL_TESTS();
 }
