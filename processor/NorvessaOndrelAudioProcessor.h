@@ -19,8 +19,9 @@ public:
     using juce::AudioProcessor::processBlock;
     void reset() override {}
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    /** A new product editor, owned by the caller; defined beside the editor. */
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     juce::String getPresetTag() override;

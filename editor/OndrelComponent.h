@@ -1,0 +1,107 @@
+#pragma once
+
+#include "editor/AudioVisualiserComponent.h"
+#include "editor/NorvessaOndrelPresetMenuComponent.h"
+#include "editor/OndrelLookAndFeel.h"
+#include "framework/QVRComponentBase.h"
+#include "framework/QVRControlSetup.h"
+#include "framework/QVREditorSettings.h"
+#include "framework/QVRImageButton.h"
+#include "framework/QVRLabel.h"
+#include "framework/QVRSimpleImageButton.h"
+#include "framework/QVRSimpleImageButtonWithText.h"
+#include "framework/QVRSlider.h"
+
+#include <functional>
+
+class NorvessaOndrelAudioProcessor;
+
+/** The product's main panel: one 700 × 700 panel with the knobs, sliders, toggles, toolbar,
+    preset bar, hint line and delay-line display. Its help and resize buttons run the actions
+    that the editor gives it; everything else it builds itself.
+*/
+class OndrelComponent : public juce::QVRComponentBase
+{
+public:
+    /** The nine sliders, in the order the panel declares them. */
+    enum class Control { depth, rate, filter, smooth, noise, in, out, mix, sensitivity };
+
+    /** All four must outlive the panel. */
+    OndrelComponent (juce::AudioProcessorValueTreeState& parameters,
+                     QVRControlSetup* controlSetup,
+                     QVREditorSettings* settings,
+                     NorvessaOndrelAudioProcessor* processor);
+    ~OndrelComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    juce::QVRSlider& getSlider (Control control) noexcept;
+    juce::QVRLabel& getCaption (Control control) noexcept;
+    juce::QVRSimpleImageButtonWithText& getDoubleToggle() noexcept { return doubleToggle; }
+    juce::QVRSimpleImageButtonWithText& getHighPassToggle() noexcept { return highPassToggle; }
+    juce::QVRSimpleImageButton& getBypassButton() noexcept { return bypassButton; }
+    juce::QVRImageButton& getMakerLogoButton() noexcept { return makerLogoButton; }
+    juce::QVRImageButton& getResizeButton() noexcept { return resizeButton; }
+    juce::QVRImageButton& getHelpButton() noexcept { return helpButton; }
+    juce::QVRLabel& getHintBar() noexcept { return hintBar; }
+    juce::ImageComponent& getBackground() noexcept { return background; }
+    juce::ImageComponent& getLogo() noexcept { return logo; }
+    ondrel::AudioVisualiserComponent& getVisualiser() noexcept { return visualiser; }
+    NorvessaOndrelPresetMenuComponent& getPresetBar() noexcept { return presetBar; }
+    const juce::Font& getPanelFont() const noexcept { return panelFont; }
+
+    /** The address the maker logo opens. */
+    static constexpr const char* makerWebPage = JucePlugin_ManufacturerWebsite;
+
+    std::function<void (juce::QVRImageButton*)> helpAction;
+    std::function<void()> resizeAction;
+
+private:
+    const juce::String bigKnobStripName { "BIG_KNOB_STRIP_RES" };
+    const juce::String smallKnobStripName { "SMALL_KNOB_STRIP_RES" };
+    juce::AudioProcessorValueTreeState& parameters;
+    QVRControlSetup* controlSetup = nullptr;
+    QVREditorSettings* settings = nullptr;
+    NorvessaOndrelAudioProcessor* processor = nullptr;
+    juce::String pendingHint;
+    juce::Font panelFont;
+
+public:
+    /** The editor's size chooser, placed by the panel once the editor has set it. */
+    juce::Component* popupAnchor = nullptr;
+
+private:
+    juce::ImageComponent background, logo;
+    juce::QVRLabel hintBar;
+    juce::QVRImageButton makerLogoButton, resizeButton, helpButton;
+    juce::QVRSimpleImageButton bypassButton;
+    juce::QVRSimpleImageButtonWithText doubleToggle, highPassToggle;
+
+    // Declared before the sliders that draw with them, so they outlive the sliders.
+    std::unique_ptr<OndrelLookAndFeel> bigKnobLookAndFeel, smallKnobLookAndFeel,
+                                       tealLookAndFeel, purpleLookAndFeel, whiteLookAndFeel;
+
+    juce::QVRSlider depthSlider, rateSlider, filterSlider, smoothSlider, noiseSlider,
+                    inSlider, outSlider, mixSlider, sensitivitySlider;
+    juce::QVRLabel depthCaption, rateCaption, sensitivityCaption, filterCaption, noiseCaption,
+                   smoothCaption, mixCaption, inCaption, outCaption;
+
+    // Declared after their controls, so each goes before the control it binds.
+    std::unique_ptr<juce::QVRSlider::SliderAttachment> depthAttachment, rateAttachment, smoothAttachment,
+                                                       noiseAttachment, inAttachment, outAttachment,
+                                                       mixAttachment, filterAttachment, sensitivityAttachment;
+    std::unique_ptr<juce::QVRSimpleImageButton::ButtonAttachment> doubleAttachment, highPassAttachment, bypassAttachment;
+
+    ondrel::AudioVisualiserComponent visualiser { 1 };
+    NorvessaOndrelPresetMenuComponent presetBar;
+
+    void createLookAndFeels();
+    void initializeControls();
+    void addCaptionLabel (juce::QVRLabel& label, const juce::String& text, juce::Colour colour);
+    void initializeHintBar();
+    void initializeToolbar();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OndrelComponent)
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace ondrel
+{
+
+/** Opens a built bundle's editor the way a host does, at one of its sizes, and reads the
+    window's pixels from the X server. The size is chosen through the user's editor settings
+    file, so the caller points HOME at a folder of its own first.
+*/
+class EditorScreenshot
+{
+public:
+    struct Result
+    {
+        juce::Image image;               // null on failure
+        juce::Point<int> windowSize;     // as the X server had it
+        juce::String error;
+    };
+
+    /** Writes `sizeId` into the settings file, opens the editor with every parameter at its
+        default and the pointer away from the window, waits until the picture stops changing and
+        captures it; then closes the editor, which writes the settings again.
+    */
+    static Result capture (const juce::File& bundle, int sizeId);
+
+    /** The editor settings file of the user whose HOME is in force. */
+    static juce::File getSettingsFile();
+
+    /** The window area of the preset name, which depends on the installed presets. */
+    static juce::Rectangle<int> getPresetNameArea (juce::Point<int> windowSize);
+
+    /** The file name of the picture of one size in docs/. */
+    static juce::String getPictureName (int sizeId);
+};
+
+} // namespace ondrel
