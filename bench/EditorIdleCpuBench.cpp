@@ -10,10 +10,10 @@
 
 namespace
 {
-double processCpuSeconds()
+double cpuSeconds (clockid_t clock)
 {
     timespec now {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime (clock, &now);
     return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
 }
 
@@ -40,7 +40,8 @@ void ignoreXErrorsAsAHostDoes()
 }
 
 /** An open editor at its default size ("Medium", no settings file) on the desktop, with no audio
-    running: what its message loop costs over 10 seconds, as a share of one core.
+    running: what its message loop costs over 10 seconds, as a share of one core. The whole
+    process's share (JUCE's timer thread included) is reported beside it.
 */
 void BM_OpenEditorIdleCpu (benchmark::State& state)
 {
@@ -59,13 +60,15 @@ void BM_OpenEditorIdleCpu (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto cpuBefore = processCpuSeconds();
+        const auto threadBefore = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto processBefore = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
         runMessageLoopFor ((double) state.range (0) * 1000.0);
         const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallBefore) * 1.0e-3;
 
         state.SetIterationTime (wallSeconds);
-        state.counters["cpu_percent"] = 100.0 * (processCpuSeconds() - cpuBefore) / wallSeconds;
+        state.counters["message_thread_percent"] = 100.0 * (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - threadBefore) / wallSeconds;
+        state.counters["process_percent"] = 100.0 * (cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - processBefore) / wallSeconds;
     }
 
     editor.reset();
