@@ -53,6 +53,10 @@ public:
     /** Hands the tempo box's tempo to the processor. */
     void tempoChanged (float bpm) override;
 
+    /** The index of the parameter that a control is bound to, for the host; -1 for a control
+        without one. */
+    int getControlParameterIndex (juce::Component& c) override;
+
     /** Called every 33 ms on the message thread. */
     virtual void refresh();
 

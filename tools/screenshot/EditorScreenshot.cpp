@@ -84,6 +84,8 @@ EditorScreenshot::Result EditorScreenshot::capture (const juce::File& bundle, in
         return result;
     }
 
+    WindowCapture::tolerateXErrors();
+
     BundleHost host;
     auto instance = host.load (bundle, 44100.0, 512, result.error);
 
