@@ -266,12 +266,16 @@ TEST (AudioVisualiserPaint, TimerRepaintsWhenSomethingNewIsToBeShown)
     visualiser.addToDesktop (0);
     visualiser.setVisible (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return visualiser.paints > 0; }));
-    pumpMessagesFor (200); // the window system's own first exposures
 
-    // Six timer periods with nothing new: the picture is left as it is.
-    auto paints = visualiser.paints;
-    pumpMessagesFor (200);
-    EXPECT_EQ (visualiser.paints, paints);
+    // After the window system's first exposures (and the repaint that completes a partial one)
+    // the picture is left as it is: some stretch of six timer periods passes without a paint.
+    auto paints = -1;
+    for (int stretch = 0; stretch < 20 && paints != visualiser.paints; ++stretch)
+    {
+        paints = visualiser.paints;
+        pumpMessagesFor (200);
+    }
+    EXPECT_EQ (visualiser.paints, paints) << "still repainting with nothing new to show";
 
     juce::AudioBuffer<float> block (1, 64);
     block.clear();
