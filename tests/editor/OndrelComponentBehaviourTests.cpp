@@ -17,14 +17,15 @@ class PanelBehaviourTest : public ProductEditorTest
 protected:
     void SetUp() override
     {
+        // Small, at the right edge of the screen: clear of the screenshot tests' windows at the
+        // top left, and on the side away from the X pointer, which is shared by the test
+        // processes on this display and stays where it is, so the window system sends the
+        // window no crossing events of its own.
+        writeSettings ("1");
         editor = openEditor();
-
-        // The X pointer is shared by the test processes on this display and stays where it is;
-        // the window goes to the side of the screen away from it, so the window system sends
-        // it no crossing events of its own.
         const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
         const auto pointer = juce::Desktop::getMousePosition();
-        editor->setTopLeftPosition (pointer.x >= screen.getCentreX() ? screen.getX() : screen.getRight() - editor->getWidth(),
+        editor->setTopLeftPosition (screen.getRight() - editor->getWidth(),
                                     pointer.y >= screen.getCentreY() ? screen.getY() : screen.getBottom() - editor->getHeight());
         editor->addToDesktop (0);
         editor->setVisible (true);

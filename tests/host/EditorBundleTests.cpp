@@ -175,7 +175,8 @@ TEST (EditorBundle, OpensAndClosesWhileAudioRuns)
         SCOPED_TRACE (opening);
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        editor->setTopLeftPosition (0, 0);
+        // Clear of the screenshot tests' windows at the top left.
+        editor->setTopLeftPosition (720, 400);
         editor->addToDesktop (0);
         editor->setVisible (true);
 
