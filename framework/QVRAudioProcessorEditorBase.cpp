@@ -25,7 +25,7 @@ QVRAudioProcessorEditorBase::QVRAudioProcessorEditorBase (QVRAudioProcessorBase*
     setOpaque (true);
     addAndMakeVisible (mainContainer);
 
-    aboutComponent.formatName = juce::AboutComponent::getFormatName (processor->wrapperType);
+    aboutComponent.formatName = juce::AboutComponent::getFormatName ((int) processor->wrapperType);
     mainContainer.addChildComponent (aboutComponent);
 
     midiMappingsComponent.grid.mappingsModel = processor->midiMappingsModel.get();

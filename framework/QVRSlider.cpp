@@ -43,8 +43,7 @@ QVRSlider::QVRSlider()
 
 QVRSlider::~QVRSlider()
 {
-    specialText1 = {};
-    specialText2 = {};
+    // The bubble stamps its dismissal on this slider, so it goes while the slider is whole.
     ownBubble.reset();
     valueEntryEditor->removeListener (this);
     valueEntryEditor.reset();
