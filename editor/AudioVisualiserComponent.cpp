@@ -172,6 +172,7 @@ void AudioVisualiserComponent::ChannelInfo::storeValue() noexcept
 
     // Release, so a painter that sees the new index also sees the entry behind it.
     nextSample.store (next, std::memory_order_release);
+    numStored.store (numStored.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 juce::Range<float> AudioVisualiserComponent::ChannelInfo::getLevel (int index) const noexcept
@@ -229,6 +230,7 @@ void AudioVisualiserComponent::setNumChannels (int n)
         newChannels->add (new ChannelInfo (*this, numSamples));
 
     publish (std::move (newChannels));
+    ++generation;
 }
 
 void AudioVisualiserComponent::publish (std::unique_ptr<ChannelSet> newChannels)
@@ -250,12 +252,16 @@ void AudioVisualiserComponent::setBufferSize (int n)
 
     for (auto* channel : *channels)
         channel->resize (numSamples);
+
+    ++generation;
 }
 
 void AudioVisualiserComponent::clear()
 {
     for (auto* channel : *channels)
         channel->clear();
+
+    ++generation;
 }
 
 void AudioVisualiserComponent::pushBuffer (const juce::AudioBuffer<float>& buffer) noexcept
@@ -276,9 +282,25 @@ void AudioVisualiserComponent::pushBuffer (const juce::AudioBuffer<float>& buffe
     pushesInside.fetch_sub (1);
 }
 
+AudioVisualiserComponent::Shown AudioVisualiserComponent::getShown() const noexcept
+{
+    Shown shown;
+    shown.generation = generation;
+    shown.drawing = drawingEnabled;
+    shown.frame = frameColour;
+
+    for (auto* channel : *channels)
+        shown.numStored += channel->getNumStored();
+
+    return shown;
+}
+
 void AudioVisualiserComponent::timerCallback()
 {
-    repaint();
+    // Without new entries (no audio, or the product bypassed) the picture stays as it is, and
+    // the editor costs next to nothing while it waits.
+    if (lastPainted != getShown())
+        repaint();
 }
 
 //==============================================================================
@@ -286,6 +308,12 @@ void AudioVisualiserComponent::paint (juce::Graphics& g)
 {
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
+
+    // A paint of part of the display leaves the rest as it was, so only a whole one counts.
+    if (g.getClipBounds().contains (getLocalBounds()))
+        lastPainted = getShown();
+    else
+        lastPainted.reset();
 
     g.saveState();
     g.reduceClipRegion (20, 0, (int) (width - 40.0f), (int) height);

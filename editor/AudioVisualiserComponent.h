@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ondrel
@@ -42,6 +43,8 @@ public:
         int getNumLevels() const noexcept { return numLevels; }
         int getNextSample() const noexcept { return nextSample.load (std::memory_order_relaxed); }
         int getSubSample() const noexcept { return subSample.load (std::memory_order_relaxed); }
+        /** How many entries the ring has taken since the record was made. */
+        std::uint32_t getNumStored() const noexcept { return numStored.load (std::memory_order_relaxed); }
 
     private:
         friend class AudioVisualiserComponent;
@@ -57,6 +60,7 @@ public:
         juce::Range<float> value;           // audio thread
         std::atomic<int> nextSample { 0 };  // written by the audio thread
         std::atomic<int> subSample { 0 };   // written by the audio thread
+        std::atomic<std::uint32_t> numStored { 0 }; // written by the audio thread
 
         JUCE_DECLARE_NON_COPYABLE (ChannelInfo)
     };
@@ -97,6 +101,25 @@ public:
 private:
     using ChannelSet = juce::OwnedArray<ChannelInfo>;
 
+    /** What a paint depends on besides the size: when none of it changed, a repaint would
+        draw the same pixels again.
+    */
+    struct Shown
+    {
+        std::uint32_t generation = 0, numStored = 0;
+        bool drawing = true;
+        juce::Colour frame;
+
+        bool operator== (const Shown& other) const noexcept
+        {
+            return generation == other.generation && numStored == other.numStored
+                && drawing == other.drawing && frame == other.frame;
+        }
+
+        bool operator!= (const Shown& other) const noexcept { return ! operator== (other); }
+    };
+
+    Shown getShown() const noexcept;
     void timerCallback() override;
     void publish (std::unique_ptr<ChannelSet> newChannels);
 
@@ -106,6 +129,8 @@ private:
     int numSamples = 1024;
     int samplesPerBlock = 256;                       // audio thread
     std::vector<juce::Range<float>> paintedLevels;   // message thread: a copy of one ring per paint
+    std::uint32_t generation = 0;                    // message thread: counts changes of the records
+    std::optional<Shown> lastPainted;                // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioVisualiserComponent)
 };

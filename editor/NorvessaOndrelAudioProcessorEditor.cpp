@@ -86,10 +86,16 @@ NorvessaOndrelAudioProcessorEditor::NorvessaOndrelAudioProcessorEditor (Norvessa
 
     juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());
     tooltipWindow.setMillisecondsBeforeTipAppears (2000);
+
+    // Last, so the audio thread only ever reaches a finished panel.
+    processor->displayHandOff.setConsumer (&mainPanel);
 }
 
 NorvessaOndrelAudioProcessorEditor::~NorvessaOndrelAudioProcessorEditor()
 {
+    // First, and it returns only once no hand-off to the panel is running any more.
+    processor->displayHandOff.setConsumer (nullptr);
+
     // A menu still open would answer into a panel and a look-and-feel that are about to go.
     juce::PopupMenu::dismissAllActiveMenus();
 

@@ -5,6 +5,7 @@
 #include "framework/QVRDocumentLauncher.h"
 #include "framework/QVRImageLoader.h"
 #include "processor/NorvessaOndrelAudioProcessor.h"
+#include "processor/SharedConstants.h"
 
 namespace
 {
@@ -38,6 +39,8 @@ juce::Point<int> frameSize (juce::Slider& knob)
 
 const juce::Colour darkText { 0xFF2D2D31 };
 const juce::Colour lightText { 0xFFA09EA6 };
+
+namespace IDs = ondrel::ParameterIDs;
 } // namespace
 
 OndrelComponent::OndrelComponent (juce::AudioProcessorValueTreeState& parameterTree,
@@ -55,6 +58,9 @@ OndrelComponent::OndrelComponent (juce::AudioProcessorValueTreeState& parameterT
         toggle->buttonText = {};
         toggle->textFont = juce::Font (14.0f);
     }
+
+    parameters.addParameterListener (IDs::doubleMode, this);
+    parameters.addParameterListener (IDs::bypass, this);
 
     panelFont = juce::Font (juce::Typeface::createSystemTypefaceFor (OndrelBinary::RobotoRegular_ttf,
                                                                      (size_t) OndrelBinary::RobotoRegular_ttfSize));
@@ -75,11 +81,186 @@ OndrelComponent::OndrelComponent (juce::AudioProcessorValueTreeState& parameterT
     initializeControls();
     initializeHintBar();
     initializeToolbar();
+    createAttachments();
 
     setWantsKeyboardFocus (true);
+
+    setBypassedLook (parameters.getRawParameterValue (IDs::bypass)->load() == 1.0f);
+    visualiser.setNumChannels (parameters.getRawParameterValue (IDs::doubleMode)->load() == 1.0f ? 2 : 1);
+    pendingValueFollower.start();
 }
 
-OndrelComponent::~OndrelComponent() = default;
+OndrelComponent::~OndrelComponent()
+{
+    // Removing waits for a call in progress on another thread, so none reaches the members below.
+    parameters.removeParameterListener (IDs::doubleMode, this);
+    parameters.removeParameterListener (IDs::bypass, this);
+}
+
+void OndrelComponent::createAttachments()
+{
+    using SliderAttachment = juce::QVRSlider::SliderAttachment;
+    using ButtonAttachment = juce::QVRSimpleImageButton::ButtonAttachment;
+
+    depthAttachment = std::make_unique<SliderAttachment> (parameters, IDs::depth, depthSlider);
+    rateAttachment = std::make_unique<SliderAttachment> (parameters, IDs::rate, rateSlider);
+    smoothAttachment = std::make_unique<SliderAttachment> (parameters, IDs::smooth, smoothSlider);
+    mixAttachment = std::make_unique<SliderAttachment> (parameters, IDs::mix, mixSlider);
+    noiseAttachment = std::make_unique<SliderAttachment> (parameters, IDs::noise, noiseSlider);
+    sensitivityAttachment = std::make_unique<SliderAttachment> (parameters, IDs::sensitivity, sensitivitySlider);
+    filterAttachment = std::make_unique<SliderAttachment> (parameters, IDs::filter, filterSlider);
+    inAttachment = std::make_unique<SliderAttachment> (parameters, IDs::in, inSlider);
+    outAttachment = std::make_unique<SliderAttachment> (parameters, IDs::out, outSlider);
+
+    doubleAttachment = std::make_unique<ButtonAttachment> (parameters, IDs::doubleMode, doubleToggle);
+    highPassAttachment = std::make_unique<ButtonAttachment> (parameters, IDs::highPass, highPassToggle);
+    bypassAttachment = std::make_unique<ButtonAttachment> (parameters, IDs::bypass, bypassButton);
+}
+
+//==============================================================================
+void OndrelComponent::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    auto* target = parameterID == IDs::doubleMode ? &pendingDouble
+                 : parameterID == IDs::bypass     ? &pendingBypass
+                                                  : nullptr;
+
+    if (target == nullptr)
+        return;
+
+    target->value.store (newValue);
+
+    // Host automation calls this on the audio thread, where no component may be touched and no
+    // message posted: the value waits there for the message thread's timer.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        target->pending.store (true);
+        return;
+    }
+
+    target->pending.store (false);
+    applyParameterValue (parameterID, target->value.load());
+}
+
+void OndrelComponent::applyPendingValues()
+{
+    if (pendingDouble.pending.exchange (false))
+        applyParameterValue (IDs::doubleMode, pendingDouble.value.load());
+
+    if (pendingBypass.pending.exchange (false))
+        applyParameterValue (IDs::bypass, pendingBypass.value.load());
+}
+
+void OndrelComponent::applyParameterValue (const juce::String& parameterID, float value)
+{
+    if (parameterID == IDs::doubleMode)
+        visualiser.setNumChannels (value == 1.0f ? 2 : 1);
+    else if (parameterID == IDs::bypass)
+        setBypassedLook (value != 0.0f);
+}
+
+void OndrelComponent::pushBuffer (const juce::AudioBuffer<float>& buffer)
+{
+    visualiser.pushBuffer (buffer);
+}
+
+//==============================================================================
+juce::QVRLabel* OndrelComponent::findCaptionOf (const juce::Component* component) noexcept
+{
+    const std::pair<const juce::Component*, juce::QVRLabel*> pairs[] = {
+        { &depthSlider, &depthCaption }, { &rateSlider, &rateCaption }, { &filterSlider, &filterCaption },
+        { &smoothSlider, &smoothCaption }, { &noiseSlider, &noiseCaption }, { &inSlider, &inCaption },
+        { &outSlider, &outCaption }, { &mixSlider, &mixCaption }, { &sensitivitySlider, &sensitivityCaption },
+    };
+
+    for (const auto& [slider, caption] : pairs)
+        if (slider == component)
+            return caption;
+
+    return nullptr;
+}
+
+void OndrelComponent::mouseEnter (const juce::MouseEvent& e)
+{
+    if (auto* caption = findCaptionOf (e.eventComponent))
+        caption->setVisible (false);
+
+    pendingHint = e.eventComponent != nullptr ? e.eventComponent->getDescription() : juce::String();
+
+    if (pendingHint.isNotEmpty())
+        startTimer (1000);
+}
+
+void OndrelComponent::mouseExit (const juce::MouseEvent& e)
+{
+    if (auto* caption = findCaptionOf (e.eventComponent))
+        caption->setVisible (true);
+
+    hintBar.setText ({}, juce::dontSendNotification);
+    stopTimer();
+}
+
+void OndrelComponent::timerCallback()
+{
+    hintBar.setText (pendingHint, juce::dontSendNotification);
+    pendingHint.clear();
+    stopTimer();
+}
+
+//==============================================================================
+void OndrelComponent::setBypassedLook (bool bypassed)
+{
+    const auto pick = [bypassed] (juce::uint32 normal, juce::uint32 dimmed) { return juce::Colour (bypassed ? dimmed : normal); };
+    const auto alpha = bypassed ? 0.2f : 1.0f;
+    const auto frame = pick (0xFF5A595D, 0xFF2B2C34);
+
+    for (auto* toggle : { &doubleToggle, &highPassToggle })
+    {
+        toggle->textOffColour = pick (0xFF83838C, 0x3383838C);
+        toggle->textOnColour = pick (0xFF2D2D31, 0x332D2D31);
+    }
+
+    for (auto* caption : { &depthCaption, &rateCaption, &sensitivityCaption, &filterCaption, &noiseCaption,
+                           &smoothCaption, &inCaption, &outCaption, &mixCaption })
+        caption->setAlpha (alpha);
+
+    for (auto* lookAndFeel : { tealLookAndFeel.get(), purpleLookAndFeel.get(), whiteLookAndFeel.get() })
+        lookAndFeel->frameColour = frame;
+
+    visualiser.drawingEnabled = ! bypassed;
+    visualiser.frameColour = frame;
+
+    for (auto* button : { &presetBar.getPreviousButton(), &presetBar.getNextButton(), &presetBar.getSaveButton() })
+        button->setAlpha (alpha);
+
+    presetBar.getNameLabel().setColour (juce::Label::textColourId, pick (0xFFA09EA6, 0xFF2B2C34));
+
+    for (auto* slider : { &depthSlider, &rateSlider, &filterSlider, &sensitivitySlider, &noiseSlider })
+        slider->setColour (juce::TooltipWindow::textColourId, pick (0xFF2D2D31, 0x332D2D31));
+
+    for (auto* slider : { &smoothSlider, &inSlider, &outSlider, &mixSlider })
+        slider->setColour (juce::TooltipWindow::textColourId, pick (0xFFA09EA6, 0x33A09EA6));
+
+    struct Track
+    {
+        OndrelLookAndFeel* lookAndFeel;
+        juce::uint32 highlight, line, glow, dimmed;
+    };
+
+    const Track tracks[] = {
+        { tealLookAndFeel.get(), 0xFFCEFFFF, 0xFF00FED5, 0x8201FEBE, 0xFF2B2C34 },
+        { purpleLookAndFeel.get(), 0xFFFED2FE, 0xFF6F26FF, 0x826F26FF, 0xFF2B2C34 },
+        { whiteLookAndFeel.get(), 0xFFFFFFFF, 0xFFFFFFFF, 0x82FFFFFF, 0xFF626371 },
+    };
+
+    for (const auto& track : tracks)
+    {
+        track.lookAndFeel->trackHighlightColour = pick (track.highlight, track.dimmed);
+        track.lookAndFeel->trackColour = pick (track.line, track.dimmed);
+        track.lookAndFeel->trackGlowColour = pick (track.glow, track.dimmed);
+    }
+
+    repaint();
+}
 
 void OndrelComponent::createLookAndFeels()
 {

@@ -11,7 +11,9 @@
 #include "framework/QVRSimpleImageButton.h"
 #include "framework/QVRSimpleImageButtonWithText.h"
 #include "framework/QVRSlider.h"
+#include "processor/VisualizerComponentBase.h"
 
+#include <atomic>
 #include <functional>
 
 class NorvessaOndrelAudioProcessor;
@@ -19,8 +21,14 @@ class NorvessaOndrelAudioProcessor;
 /** The product's main panel: one 700 × 700 panel with the knobs, sliders, toggles, toolbar,
     preset bar, hint line and delay-line display. Its help and resize buttons run the actions
     that the editor gives it; everything else it builds itself.
+
+    It follows Double and Bypass, shows a control's hint a second after the pointer enters it,
+    and feeds the display from the audio thread without allocating, locking or waiting.
 */
-class OndrelComponent : public juce::QVRComponentBase
+class OndrelComponent : public juce::QVRComponentBase,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::Timer,
+                        public VisualizerComponentBase
 {
 public:
     /** The nine sliders, in the order the panel declares them. */
@@ -33,9 +41,25 @@ public:
                      NorvessaOndrelAudioProcessor* processor);
     ~OndrelComponent() override;
 
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+
+    /** The hint timer: shows the pending hint once. */
+    void timerCallback() override;
+
+    /** Any thread. On the message thread Double and Bypass apply at once; from any other thread
+        only their latest values are kept, and a message-thread timer applies them.
+    */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Audio thread: one display block for the visualiser. */
+    void pushBuffer (const juce::AudioBuffer<float>& buffer) override;
+
+    /** Dims the panel while the product is bypassed; every control stays usable. */
+    void setBypassedLook (bool bypassed);
 
     juce::QVRSlider& getSlider (Control control) noexcept;
     juce::QVRLabel& getCaption (Control control) noexcept;
@@ -96,6 +120,34 @@ private:
 
     ondrel::AudioVisualiserComponent visualiser { 1 };
     NorvessaOndrelPresetMenuComponent presetBar;
+
+    /** The latest value of a parameter that changed on a thread other than the message thread. */
+    struct PendingValue
+    {
+        std::atomic<float> value { 0.0f };
+        std::atomic<bool> pending { false };
+    };
+
+    PendingValue pendingDouble, pendingBypass;
+
+    /** Applies, on the message thread, the values that other threads left pending. */
+    class PendingValueFollower : private juce::Timer
+    {
+    public:
+        explicit PendingValueFollower (OndrelComponent& panelToUpdate) : panel (panelToUpdate) {}
+        void start() { startTimer (33); }
+
+    private:
+        void timerCallback() override { panel.applyPendingValues(); }
+        OndrelComponent& panel;
+    };
+
+    PendingValueFollower pendingValueFollower { *this };
+
+    void createAttachments();
+    void applyPendingValues();
+    void applyParameterValue (const juce::String& parameterID, float value);
+    juce::QVRLabel* findCaptionOf (const juce::Component* component) noexcept;
 
     void createLookAndFeels();
     void initializeControls();

@@ -1,9 +1,11 @@
+#include "MessagePump.h"
 #include "editor/AudioVisualiserComponent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using ondrel::AudioVisualiserComponent;
 
@@ -246,4 +248,53 @@ TEST (AudioVisualiserPaint, MatchesALineDrawnWithJucesShadowAndStrokes)
         }
 
     EXPECT_LE (worst, 3);
+}
+
+TEST (AudioVisualiserPaint, TimerRepaintsWhenSomethingNewIsToBeShown)
+{
+    struct CountingVisualiser : AudioVisualiserComponent
+    {
+        CountingVisualiser() : AudioVisualiserComponent (1) {}
+        void paint (juce::Graphics& g) override { ++paints; AudioVisualiserComponent::paint (g); }
+        int paints = 0;
+    };
+
+    CountingVisualiser visualiser;
+    visualiser.setBufferSize (128);
+    visualiser.setSize (displayWidth, displayHeight);
+    visualiser.setTopLeftPosition (300, 300);
+    visualiser.addToDesktop (0);
+    visualiser.setVisible (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return visualiser.paints > 0; }));
+
+    // After the window system's first exposures (and the repaint that completes a partial one)
+    // the picture is left as it is: some stretch of six timer periods passes without a paint.
+    auto paints = -1;
+    for (int stretch = 0; stretch < 20 && paints != visualiser.paints; ++stretch)
+    {
+        paints = visualiser.paints;
+        pumpMessagesFor (200);
+    }
+    EXPECT_EQ (visualiser.paints, paints) << "still repainting with nothing new to show";
+
+    juce::AudioBuffer<float> block (1, 64);
+    block.clear();
+
+    struct Change { const char* name; std::function<void()> apply; };
+    const Change changes[] = {
+        { "a new entry", [&] { visualiser.pushBuffer (block); } },
+        { "drawing switched off", [&] { visualiser.drawingEnabled = false; } },
+        { "frame colour", [&] { visualiser.frameColour = juce::Colour (0xff5a595d); } },
+        { "drawing switched on", [&] { visualiser.drawingEnabled = true; } },
+        { "two channels", [&] { visualiser.setNumChannels (2); } },
+        { "another entry", [&] { visualiser.pushBuffer (block); } },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        paints = visualiser.paints;
+        change.apply();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return visualiser.paints > paints; }));
+    }
 }

@@ -14,8 +14,14 @@ namespace
 struct VisualiserConsumer : VisualizerComponentBase
 {
     explicit VisualiserConsumer (AudioVisualiserComponent& v) : visualiser (v) {}
-    void pushBuffer (const juce::AudioBuffer<float>& buffer) override { visualiser.pushBuffer (buffer); }
+    void pushBuffer (const juce::AudioBuffer<float>& buffer) override
+    {
+        visualiser.pushBuffer (buffer);
+        ++pushes;
+    }
+
     AudioVisualiserComponent& visualiser;
+    std::atomic<int> pushes { 0 };
 };
 
 void paintOnce (AudioVisualiserComponent& visualiser)
@@ -85,9 +91,10 @@ TEST (AudioVisualiserThreads, ChannelSwitchesAndPaintsWhilePushing)
         audio.waitForRounds (200);
     }
 
-    // The last set is the one being fed: both rings received entries.
+    // The last set is the one being fed: 200 blocks or more filled every entry of both rings.
     for (int c = 0; c < 2; ++c)
-        EXPECT_GT (visualiser.getChannel (c)->getNextSample(), 0);
+        for (int i = 0; i < 128; ++i)
+            ASSERT_NE (visualiser.getChannel (c)->getLevel (i), juce::Range<float>()) << c << " " << i;
 }
 
 TEST (AudioVisualiserThreads, ProcessorFeedsVisualisersThatComeAndGo)
@@ -128,7 +135,7 @@ TEST (AudioVisualiserThreads, ProcessorFeedsVisualisersThatComeAndGo)
             paintOnce (*visualiser);
         }
 
-        EXPECT_GT (visualiser->getChannel (0)->getNextSample(), 0);
+        EXPECT_GT (consumer.pushes.load(), 0);
 
         processor->displayHandOff.setConsumer (nullptr);
         visualiser.reset();

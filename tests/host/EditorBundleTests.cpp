@@ -1,12 +1,16 @@
+#include "MessagePump.h"
 #include "TempFolder.h"
 #include "tools/host/BundleHost.h"
 #include "tools/screenshot/EditorScreenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -104,13 +108,19 @@ TEST (EditorBundle, LooksLikeTheCommittedScreenshots)
     TemporaryHome home;
     const auto docs = juce::File (ONDREL_SOURCE_DIR).getChildFile ("docs");
 
-    for (const auto& c : sizeCases)
+    struct Picture
     {
-        SCOPED_TRACE (c.id);
-        const auto committed = juce::ImageFileFormat::loadFrom (docs.getChildFile (ondrel::EditorScreenshot::getPictureName (c.id)));
+        int id;
+        bool bypassed;
+    };
+
+    for (const auto& c : { Picture { 1, false }, Picture { 2, false }, Picture { 3, false }, Picture { 3, true } })
+    {
+        SCOPED_TRACE (juce::String (c.id) + (c.bypassed ? " bypassed" : ""));
+        const auto committed = juce::ImageFileFormat::loadFrom (docs.getChildFile (ondrel::EditorScreenshot::getPictureName (c.id, c.bypassed)));
         ASSERT_FALSE (committed.isNull());
 
-        const auto fresh = ondrel::EditorScreenshot::capture (ondrel::getBuiltBundle(), c.id);
+        const auto fresh = ondrel::EditorScreenshot::capture (ondrel::getBuiltBundle(), c.id, c.bypassed);
         ASSERT_FALSE (fresh.image.isNull()) << fresh.error;
         ASSERT_EQ (fresh.image.getBounds(), committed.getBounds());
 
@@ -118,4 +128,68 @@ TEST (EditorBundle, LooksLikeTheCommittedScreenshots)
         const auto nameArea = ondrel::EditorScreenshot::getPresetNameArea (fresh.windowSize);
         EXPECT_LT (differingShare (fresh.image, committed, nameArea), 0.005);
     }
+}
+
+TEST (EditorBundle, OpensAndClosesWhileAudioRuns)
+{
+    TemporaryHome home;
+    ondrel::BundleHost host;
+    juce::String error;
+    auto instance = host.load (ondrel::getBuiltBundle(), 44100.0, 256, error);
+    ASSERT_NE (instance, nullptr) << error;
+    instance->prepareToPlay (44100.0, 256);
+
+    juce::AudioProcessorParameter* doubleMode = nullptr;
+    for (auto* parameter : instance->getParameters())
+        if (parameter->getName (100) == "Double")
+            doubleMode = parameter;
+    ASSERT_NE (doubleMode, nullptr);
+
+    // The host's audio thread, switching Double now and then as automation would.
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> processed { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; ! stop.load(); ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, 0.4f * std::sin (0.02f * (float) (block * 256 + i) + (float) c));
+
+            if (block % 5 == 0)
+                doubleMode->setValue ((block / 5) % 2 == 0 ? 1.0f : 0.0f);
+
+            const auto input = buffer.getSample (0, 100);
+            instance->processBlock (buffer, midi);
+            processed += buffer.getSample (0, 100) != input ? 1 : 0;
+            ++blocks;
+        }
+    });
+
+    for (int opening = 0; opening < 20; ++opening)
+    {
+        SCOPED_TRACE (opening);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        // Clear of the screenshot tests' windows at the top left.
+        editor->setTopLeftPosition (720, 400);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        // A few blocks reach the open editor, and its timers run, before it closes.
+        const auto target = blocks.load() + 8;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return blocks.load() >= target; }));
+        pumpMessagesFor (40);
+        editor.reset();
+    }
+
+    stop = true;
+    audio.join();
+    instance->releaseResources();
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    EXPECT_GT (processed.load(), 0) << "the plug-in really processed the blocks";
 }

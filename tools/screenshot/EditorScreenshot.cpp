@@ -3,6 +3,8 @@
 #include "tools/host/BundleHost.h"
 #include "tools/screenshot/WindowCapture.h"
 
+#include <cmath>
+
 namespace juce
 {
 // JUCE's own Linux message-queue step; the public dispatch loop is compiled out without modal loops.
@@ -38,6 +40,33 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+/** A fixed chord with a slow swell, the same on every run, so the display's line is too. */
+void feedTestSignal (juce::AudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer (2, EditorScreenshot::signalBlockSize);
+    juce::MidiBuffer midi;
+    const double rate = 44100.0;
+    const double frequencies[] = { 220.0, 277.18, 329.63 };
+
+    for (int block = 0; block < EditorScreenshot::numSignalBlocks; ++block)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto t = (double) (block * buffer.getNumSamples() + i) / rate;
+            const auto swell = 0.5 + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.7 * t);
+            double sample = 0.0;
+
+            for (const auto f : frequencies)
+                sample += std::sin (2.0 * juce::MathConstants<double>::pi * f * t);
+
+            buffer.setSample (0, i, (float) (0.2 * swell * sample));
+            buffer.setSample (1, i, (float) (0.2 * swell * sample));
+        }
+
+        processor.processBlock (buffer, midi);
+    }
+}
+
 bool writeSettings (int sizeId)
 {
     const auto file = EditorScreenshot::getSettingsFile();
@@ -68,13 +97,13 @@ juce::Rectangle<int> EditorScreenshot::getPresetNameArea (juce::Point<int> windo
         .getSmallestIntegerContainer();
 }
 
-juce::String EditorScreenshot::getPictureName (int sizeId)
+juce::String EditorScreenshot::getPictureName (int sizeId, bool bypassed)
 {
     static const char* const names[] = { "small", "medium", "large" };
-    return juce::String ("editor-") + names[juce::jlimit (1, 3, sizeId) - 1] + ".png";
+    return juce::String ("editor-") + names[juce::jlimit (1, 3, sizeId) - 1] + (bypassed ? "-bypassed" : "") + ".png";
 }
 
-EditorScreenshot::Result EditorScreenshot::capture (const juce::File& bundle, int sizeId)
+EditorScreenshot::Result EditorScreenshot::capture (const juce::File& bundle, int sizeId, bool bypassed)
 {
     Result result;
 
@@ -93,7 +122,8 @@ EditorScreenshot::Result EditorScreenshot::capture (const juce::File& bundle, in
         return result;
 
     for (auto* parameter : instance->getParameters())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        parameter->setValueNotifyingHost (bypassed && parameter->getName (100) == "Bypass" ? 1.0f
+                                                                                             : parameter->getDefaultValue());
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
 
@@ -107,6 +137,9 @@ EditorScreenshot::Result EditorScreenshot::capture (const juce::File& bundle, in
     editor->setTopLeftPosition (0, 0);
     editor->setVisible (true);
     editor->addToDesktop (0);
+    pumpMessagesFor (100);
+    instance->prepareToPlay (44100.0, signalBlockSize);
+    feedTestSignal (*instance);
 
     // The editor has painted fully once two captures in a row are the same.
     juce::Image previous;

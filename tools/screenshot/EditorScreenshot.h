@@ -20,10 +20,16 @@ public:
     };
 
     /** Writes `sizeId` into the settings file, opens the editor with every parameter at its
-        default and the pointer away from the window, waits until the picture stops changing and
-        captures it; then closes the editor, which writes the settings again.
+        default (Bypass on when `bypassed`) and the pointer away from the window, feeds it a fixed
+        test signal for a fixed number of blocks so the display shows the same line on every run,
+        waits until the picture stops changing and captures it; then closes the editor, which
+        writes the settings again.
     */
-    static Result capture (const juce::File& bundle, int sizeId);
+    static Result capture (const juce::File& bundle, int sizeId, bool bypassed = false);
+
+    /** The blocks of the fixed test signal: enough to fill the display's 128 entries. */
+    static constexpr int numSignalBlocks = 160;
+    static constexpr int signalBlockSize = 512;
 
     /** The editor settings file of the user whose HOME is in force. */
     static juce::File getSettingsFile();
@@ -32,7 +38,7 @@ public:
     static juce::Rectangle<int> getPresetNameArea (juce::Point<int> windowSize);
 
     /** The file name of the picture of one size in docs/. */
-    static juce::String getPictureName (int sizeId);
+    static juce::String getPictureName (int sizeId, bool bypassed = false);
 };
 
 } // namespace ondrel

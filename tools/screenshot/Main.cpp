@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <iostream>
 
-// Opens the built bundle's editor at each of its three sizes and writes what the X server shows
-// of its window into the folder given as the only argument, as editor-small.png,
-// editor-medium.png and editor-large.png. Needs a display (run it under xvfb-run).
+// Opens the built bundle's editor at each of its three sizes, feeds it a fixed test signal and
+// writes what the X server shows of its window into the folder given as the only argument, as
+// editor-small.png, editor-medium.png and editor-large.png, and once more at the largest size
+// with Bypass on as editor-large-bypassed.png. Needs a display (run it under xvfb-run).
 int main (int argc, char** argv)
 {
     if (argc != 2)
@@ -28,10 +29,16 @@ int main (int argc, char** argv)
     outputFolder.createDirectory();
     int exitCode = 0;
 
-    for (int sizeId = 1; sizeId <= 3; ++sizeId)
+    struct Picture
     {
-        const auto result = ondrel::EditorScreenshot::capture (ondrel::getBuiltBundle(), sizeId);
-        const auto file = outputFolder.getChildFile (ondrel::EditorScreenshot::getPictureName (sizeId));
+        int sizeId;
+        bool bypassed;
+    };
+
+    for (const auto [sizeId, bypassed] : { Picture { 1, false }, Picture { 2, false }, Picture { 3, false }, Picture { 3, true } })
+    {
+        const auto result = ondrel::EditorScreenshot::capture (ondrel::getBuiltBundle(), sizeId, bypassed);
+        const auto file = outputFolder.getChildFile (ondrel::EditorScreenshot::getPictureName (sizeId, bypassed));
 
         if (result.image.isNull())
         {
