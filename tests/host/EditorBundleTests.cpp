@@ -105,7 +105,15 @@ TEST (EditorBundle, OpensAtTheSavedSizeAndKeepsItWhenClosed)
 
 TEST (EditorBundle, LooksLikeTheCommittedScreenshots)
 {
-    TemporaryHome home;
+    // The screenshot tool captures in an X server of its own: on the display the other tests
+    // share, any window opened meanwhile could cover the editor and end up in the picture.
+    TempFolder fresh;
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+                                                 ONDREL_SCREENSHOT_TOOL, fresh.get().getFullPathName() }));
+    const auto log = tool.readAllProcessOutput();
+    ASSERT_EQ (tool.getExitCode(), 0u) << log;
+
     const auto docs = juce::File (ONDREL_SOURCE_DIR).getChildFile ("docs");
 
     struct Picture
@@ -117,16 +125,16 @@ TEST (EditorBundle, LooksLikeTheCommittedScreenshots)
     for (const auto& c : { Picture { 1, false }, Picture { 2, false }, Picture { 3, false }, Picture { 3, true } })
     {
         SCOPED_TRACE (juce::String (c.id) + (c.bypassed ? " bypassed" : ""));
-        const auto committed = juce::ImageFileFormat::loadFrom (docs.getChildFile (ondrel::EditorScreenshot::getPictureName (c.id, c.bypassed)));
+        const auto name = ondrel::EditorScreenshot::getPictureName (c.id, c.bypassed);
+        const auto committed = juce::ImageFileFormat::loadFrom (docs.getChildFile (name));
+        const auto captured = juce::ImageFileFormat::loadFrom (fresh / name);
         ASSERT_FALSE (committed.isNull());
-
-        const auto fresh = ondrel::EditorScreenshot::capture (ondrel::getBuiltBundle(), c.id, c.bypassed);
-        ASSERT_FALSE (fresh.image.isNull()) << fresh.error;
-        ASSERT_EQ (fresh.image.getBounds(), committed.getBounds());
+        ASSERT_FALSE (captured.isNull()) << log;
+        ASSERT_EQ (captured.getBounds(), committed.getBounds());
 
         // The preset name shows whichever start-up preset is installed, so it is left out.
-        const auto nameArea = ondrel::EditorScreenshot::getPresetNameArea (fresh.windowSize);
-        EXPECT_LT (differingShare (fresh.image, committed, nameArea), 0.005);
+        const auto nameArea = ondrel::EditorScreenshot::getPresetNameArea (captured.getBounds().getBottomRight());
+        EXPECT_LT (differingShare (captured, committed, nameArea), 0.005);
     }
 }
 
