@@ -353,7 +353,8 @@ void PresetMenuComponent::resized()
 
 void PresetMenuComponent::setColours (Colour accent, Colour background)
 {
-    presetSelection->getLookAndFeel().setColour (TextButton::buttonColourId, background);
+    // The arrows' own look: the selector has none of its own, and JUCE's shared default must stay as it is.
+    presetSelection->arrowLookAndFeel.setColour (TextButton::buttonColourId, background);
     presetSelection->nameLabel.setColour (Label::backgroundColourId, background);
 
     menuLookAndFeel->setColour (PopupMenu::backgroundColourId, background.withAlpha ((uint8) 0xdc));
