@@ -11,16 +11,20 @@ constexpr int refreshIntervalMs = 33;
 } // namespace
 
 QVRAudioProcessorEditorBase::QVRAudioProcessorEditorBase (QVRAudioProcessorBase* processor,
-                                                          juce::String,
-                                                          juce::String,
-                                                          juce::String,
-                                                          juce::String)
+                                                          juce::String makerName,
+                                                          juce::String productName,
+                                                          juce::String version,
+                                                          juce::String buildId)
     : juce::AudioProcessorEditor (processor),
       processorBase (processor),
+      aboutComponent (std::move (makerName), std::move (productName), std::move (version), std::move (buildId)),
       editorSettings (getSettingsFile (processor->modelFolders.applicationFolder))
 {
     setOpaque (true);
     addAndMakeVisible (mainContainer);
+
+    aboutComponent.formatName = juce::AboutComponent::getFormatName ((int) processor->wrapperType);
+    mainContainer.addChildComponent (aboutComponent);
 
     midiMappingsComponent.grid.mappingsModel = processor->midiMappingsModel.get();
     mainContainer.addChildComponent (midiMappingsComponent);
@@ -33,9 +37,27 @@ QVRAudioProcessorEditorBase::QVRAudioProcessorEditorBase (QVRAudioProcessorBase*
     };
     mainContainer.addChildComponent (midiLearnComponent);
 
+    inputCalibrationComponent.listener = this;
+    mainContainer.addChildComponent (inputCalibrationComponent);
+
     helpBubble.setColour (juce::BubbleComponent::backgroundColourId, juce::Colours::black);
     helpBubble.setColour (juce::BubbleComponent::outlineColourId, juce::Colours::white);
     mainContainer.addChildComponent (helpBubble);
+
+    tempoBox.setTooltip ("Host BPM Sync");
+    tempoBox.listener = this;
+
+    controlSetup = std::make_unique<QVRControlSetup>();
+    controlSetup->sliderSetup = [this] (juce::QVRSlider& slider, juce::Component* parent,
+                                        juce::LookAndFeel* lookAndFeel, juce::Slider::SliderStyle style)
+    {
+        setupQVRSlider (slider, parent, lookAndFeel, style);
+    };
+    controlSetup->buttonSetup = [this] (juce::QVRSimpleImageButton& button, juce::Component* parent,
+                                        juce::Image& normal, juce::Image& over, juce::Image& down)
+    {
+        setupQVRButton (button, parent, normal, over, down);
+    };
 
     popupMenuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xDC2A2A2A));
     popupMenuLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xFF464646));
@@ -117,7 +139,10 @@ void QVRAudioProcessorEditorBase::showHint (juce::Component* component, const ju
     text.append (hint, juce::Font ((float) mainContainer.getWidth() * 0.015f), juce::Colours::white);
 
     // The control's bounds in its own parent, used as they are inside the main container.
-    const auto area = component->getBounds();
+    auto area = component->getBounds();
+
+    if (auto* slider = dynamic_cast<juce::QVRSlider*> (component))
+        area = area.withTrimmedTop (slider->hitAreaTop).withRight (area.getRight() + slider->hitAreaRight);
 
     helpBubble.textLayout.createLayoutWithBalancedLineLengths (text, 512.0f);
     helpBubble.setPosition (area, 15, 10);
@@ -142,6 +167,11 @@ void QVRAudioProcessorEditorBase::timerCallback()
 }
 
 void QVRAudioProcessorEditorBase::buttonClicked (juce::Button*) {}
+
+void QVRAudioProcessorEditorBase::tempoChanged (float bpm)
+{
+    processorBase->tempoChanged ((double) bpm);
+}
 
 void QVRAudioProcessorEditorBase::refresh()
 {
@@ -194,6 +224,61 @@ void QVRAudioProcessorEditorBase::setScale (bool force, float scale)
     const float width = (float) mainContainer.baseWidth * scale;
     const float totalHeight = (float) height * scale;
     setBounds (getX(), getY(), (int) width, (int) totalHeight);
+}
+
+void QVRAudioProcessorEditorBase::setupQVRSlider (juce::QVRSlider& slider, juce::Component* parent,
+                                                  juce::LookAndFeel* lookAndFeel, juce::Slider::SliderStyle style)
+{
+    jassert (parent != nullptr);
+
+    parent->addAndMakeVisible (slider);
+    slider.setSliderStyle (style);
+    slider.setPopupDisplayEnabled (true, true, parent, 2000);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    slider.setLookAndFeel (lookAndFeel);
+
+    // The typed-value field lies over the slider in the parent, so it is not clipped to the knob.
+    if (auto* field = slider.valueEntryEditor.get())
+    {
+        slider.removeChildComponent (field);
+        parent->addChildComponent (field);
+        field->setLookAndFeel (&slider.getLookAndFeel());
+    }
+
+    slider.isAAX = processorBase->wrapperType == juce::AudioProcessor::wrapperType_AAX;
+    slider.midiLearnEnabled = controlsMidiLearnEnabled;
+    slider.parameterMenu.onMidiLearn = makeLearnCallback();
+    slider.parameterMenu.offerMidiLearn = true;
+}
+
+void QVRAudioProcessorEditorBase::setupQVRButton (juce::QVRSimpleImageButton& button, juce::Component* parent,
+                                                  juce::Image& normal, juce::Image& over, juce::Image& down)
+{
+    jassert (parent != nullptr);
+
+    button.setImages (true, true, true,
+                      normal, 1.0f, juce::Colours::transparentBlack,
+                      over, 1.0f, juce::Colours::transparentBlack,
+                      down, 1.0f, juce::Colours::transparentBlack,
+                      0.0f);
+    button.imageWidth = normal.isValid() ? normal.getWidth() : 0;
+    button.imageHeight = normal.isValid() ? normal.getHeight() : 0;
+    parent->addAndMakeVisible (button);
+    button.midiLearnEnabled = controlsMidiLearnEnabled;
+    button.parameterMenu.onMidiLearn = makeLearnCallback();
+    button.parameterMenu.offerMidiLearn = true;
+    button.hintListener = this;
+}
+
+std::function<void (juce::QVRMidiMapping)> QVRAudioProcessorEditorBase::makeLearnCallback()
+{
+    // The dispatcher publishes the whole mapping before it raises midiLearnActive, so MIDI
+    // dispatch never completes a half-copied mapping.
+    return [safeThis = juce::Component::SafePointer<QVRAudioProcessorEditorBase> (this)] (juce::QVRMidiMapping mapping)
+    {
+        if (safeThis != nullptr)
+            safeThis->processorBase->midiDispatcher.armLearn (mapping);
+    };
 }
 
 void QVRAudioProcessorEditorBase::guiSizeChosen()

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "framework/AboutComponent.h"
 #include "framework/BubbleMessageComponent.h"
 #include "framework/ContextualHelpManager.h"
+#include "framework/InputCalibrationComponent.h"
 #include "framework/InputCalibrationListener.h"
 #include "framework/PopupMenuLookAndFeel.h"
 #include "framework/PresetMenuComponent.h"
 #include "framework/QVROptionsMenuActions.h"
 #include "framework/QVREditorSettings.h"
+#include "framework/QVRControlSetup.h"
 #include "framework/QVRMainContainerComponent.h"
 #include "framework/QVRMidiLearnComponent.h"
 #include "framework/QVRMidiMappingsComponent.h"
+#include "framework/QVRTempoBoxComponent.h"
 #include "processor/QVRAudioProcessorBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,7 +26,8 @@ class QVRAudioProcessorEditorBase : public juce::AudioProcessorEditor,
                                     public juce::Button::Listener,
                                     public juce::Timer,
                                     public juce::InputCalibrationListener,
-                                    public juce::ContextualHelpManager
+                                    public juce::ContextualHelpManager,
+                                    public juce::QVRTempoBoxComponent::TempoListener
 {
 public:
     /** The four texts name the product in the about box. */
@@ -47,6 +52,9 @@ public:
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
 
+    /** Hands the tempo box's tempo to the processor. */
+    void tempoChanged (float bpm) override;
+
     /** Called every 33 ms on the message thread. */
     virtual void refresh();
 
@@ -59,6 +67,16 @@ public:
         with the current scale does nothing unless `force` is set.
     */
     virtual void setScale (bool force, float scale);
+
+    /** Puts slider into parent with the framework's value popup, look-and-feel, typed-value
+        field and MIDI-learn switch. */
+    virtual void setupQVRSlider (juce::QVRSlider& slider, juce::Component* parent,
+                                 juce::LookAndFeel* lookAndFeel, juce::Slider::SliderStyle style);
+
+    /** Puts button into parent with its three pictures, the MIDI-learn switch, and this editor
+        as the receiver of its hint. */
+    void setupQVRButton (juce::QVRSimpleImageButton& button, juce::Component* parent,
+                         juce::Image& normal, juce::Image& over, juce::Image& down);
 
     /** The settings file: "plugin.settings" in the product's folder of the user's
         application data, or in `applicationFolderOverride` when that names a folder (the
@@ -77,14 +95,20 @@ public:
     //==============================================================================
     QVRAudioProcessorBase* const processorBase;
 
+    std::unique_ptr<QVRControlSetup> controlSetup;
+
     QVRMainContainerComponent mainContainer;
 
     /** The framework preset bar; a product that shows another keeps this one without a parent. */
     juce::PresetMenuComponent presetMenu { processorBase->presetModel.get(), processorBase };
 
+    juce::AboutComponent aboutComponent;
+
     juce::QVRMidiMappingsComponent midiMappingsComponent;
 
     juce::QVRMidiLearnComponent midiLearnComponent;
+
+    juce::QVRTempoBoxComponent tempoBox;
 
     QVREditorSettings editorSettings;
 
@@ -101,6 +125,8 @@ public:
     /** What the options menu's items do; their dialogs and choosers close with the editor. */
     QVROptionsMenuActions optionsActions { *processorBase, presetMenu };
 
+    juce::InputCalibrationComponent inputCalibrationComponent;
+
     juce::HashMap<int, QVRGuiSizeOption> guiSizes;
 
     QVR::PopupMenuLookAndFeel popupMenuLookAndFeel;
@@ -115,6 +141,9 @@ public:
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
 
 private:
+    /** Arms MIDI learn with the mapping a control's parameter menu built. */
+    std::function<void (juce::QVRMidiMapping)> makeLearnCallback();
+
     /** The size chosen in guiSizeComboBox: scale to it and remember it. */
     void guiSizeChosen();
 
