@@ -7,12 +7,12 @@
 #include "framework/InputCalibrationListener.h"
 #include "framework/PopupMenuLookAndFeel.h"
 #include "framework/PresetMenuComponent.h"
-#include "framework/QVROptionsMenuActions.h"
-#include "framework/QVREditorSettings.h"
 #include "framework/QVRControlSetup.h"
+#include "framework/QVREditorSettings.h"
 #include "framework/QVRMainContainerComponent.h"
 #include "framework/QVRMidiLearnComponent.h"
 #include "framework/QVRMidiMappingsComponent.h"
+#include "framework/QVROptionsMenuActions.h"
 #include "framework/QVRTempoBoxComponent.h"
 #include "processor/QVRAudioProcessorBase.h"
 
@@ -51,6 +51,10 @@ public:
     void inputCalibrationRequested() override;
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
+
+    /** The index of the parameter that a control is bound to, for the host; -1 for a control
+        without one. */
+    int getControlParameterIndex (juce::Component& c) override;
 
     /** Hands the tempo box's tempo to the processor. */
     void tempoChanged (float bpm) override;
