@@ -1,0 +1,59 @@
+#pragma once
+
+#include "MessagePump.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The alert window in front, or null. */
+inline juce::AlertWindow* frontmostAlert()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i)))
+            return alert;
+
+    return nullptr;
+}
+
+/** Waits for an alert window to come to the front. */
+inline juce::AlertWindow* waitForAlert()
+{
+    pumpMessagesUntil ([] { return frontmostAlert() != nullptr; }, 2000);
+    return frontmostAlert();
+}
+
+/** Clicks the dialog's button with this text as a user would, and waits until the dialog is gone. */
+inline void pressButton (juce::AlertWindow& dialog, const juce::String& text)
+{
+    juce::Component::SafePointer<juce::AlertWindow> watched (&dialog);
+    juce::Button* button = nullptr;
+
+    for (auto* child : dialog.getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == text)
+            button = b;
+
+    ASSERT_NE (button, nullptr) << "no button " << text;
+    button->triggerClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&watched] { return watched == nullptr || ! watched->isCurrentlyModal(); }));
+    pumpMessagesFor (20);
+}
+
+/** Expects a framework message box with this title and message in front, then closes it. */
+inline void expectMessageBox (const juce::String& title, const juce::String& message)
+{
+    auto* box = waitForAlert();
+    ASSERT_NE (box, nullptr) << "no message box " << title;
+    EXPECT_EQ (box->getName(), title);
+    EXPECT_EQ (box->getDescription(), message);
+    pressButton (*box, "OK");
+}
+
+/** Closes whatever a test left open. */
+inline void closeAllModalWindows()
+{
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 2000);
+    pumpMessagesFor (20);
+}

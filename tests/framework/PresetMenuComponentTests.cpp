@@ -1,0 +1,382 @@
+#include "PresetBarTestSupport.h"
+
+namespace
+{
+struct PresetMenu : PresetBarFixture, ::testing::Test
+{
+    /** Presets in every folder the bar lists, a hidden bank, and files that are no presets. */
+    void writeTree (bool withDefault)
+    {
+        if (withDefault)
+            writePreset ("Init.norvessa");
+
+        writePreset ("Factory/Alpha.norvessa", true);
+        writePreset ("Factory/Beta.norvessa", true);
+        writePreset ("QVR Collaborators/Guest.norvessa");
+        writePreset ("QVR Community/Shared.norvessa");
+        writePreset ("User/Bank 1/Mine.norvessa");
+        writePreset ("User/.hidden/Secret.norvessa");
+        preset ("Factory/Broken.norvessa").replaceWithText ("not xml");
+        preset ("Factory/Notes.txt").replaceWithText ("<norvessa_ondrel/>");
+        writePreset ("Factory/Other.qvrpreset");
+    }
+};
+} // namespace
+
+TEST_F (PresetMenu, ListsEveryFolderWithIdsInTheOrderItemsWereAdded)
+{
+    struct Case { const char* name; bool withDefault; juce::StringArray names; };
+    const Case cases[] = {
+        { "with the default preset", true,
+          { "Init.norvessa", "Alpha.norvessa", "Beta.norvessa", "Guest.norvessa", "Shared.norvessa", "Secret.norvessa", "Mine.norvessa" } },
+        { "without it", false,
+          { "Alpha.norvessa", "Beta.norvessa", "Guest.norvessa", "Shared.norvessa", "Secret.norvessa", "Mine.norvessa" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        presets().deleteRecursively();
+        writeTree (c.withDefault);
+        const auto bar = makeBar();
+
+        EXPECT_EQ (entryNames (*bar), c.names);
+
+        juce::Array<int> expectedIds;
+        for (int i = 1; i <= c.names.size(); ++i)
+            expectedIds.add (i);
+        EXPECT_EQ (entryIds (*bar), expectedIds);
+
+        // Collaborators are in the table although their submenu is hidden; the hidden bank is listed.
+        juce::StringArray top;
+        if (c.withDefault)
+            top.add ("Init");
+        top.addArray ({ "Factory Presets", "QVR Community Presets", "User Presets" });
+        EXPECT_EQ (menuTexts (*bar->mainMenu), top);
+        EXPECT_EQ (menuTexts (*bar->userMenu), juce::StringArray ({ ".hidden", "Bank 1" }));
+        EXPECT_EQ (menuTexts (*bar->factoryMenu), juce::StringArray ({ "Alpha", "Beta" }));
+        EXPECT_EQ (findMenuItem (*bar->mainMenu, "Broken"), nullptr);
+        EXPECT_EQ (findMenuItem (*bar->mainMenu, "Other"), nullptr);
+
+        const auto* first = findMenuItem (*bar->mainMenu, c.withDefault ? "Init" : "Alpha");
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->itemID, 1);
+    }
+}
+
+TEST_F (PresetMenu, WithoutAUserFolderTheUserSubmenuIsThereAndEmpty)
+{
+    writePreset ("Factory/Alpha.norvessa", true);
+    const auto bar = makeBar();
+
+    const auto* user = findMenuItem (*bar->mainMenu, "User Presets");
+    ASSERT_NE (user, nullptr);
+    ASSERT_NE (user->subMenu, nullptr);
+    EXPECT_EQ (user->subMenu->getNumItems(), 0);
+}
+
+TEST_F (PresetMenu, TicksTheCurrentPresetAndTheBanksItLiesIn)
+{
+    writePreset ("Factory/Alpha.norvessa", true);
+    const auto mine = writePreset ("User/Bank 1/Mine.norvessa");
+    writePreset ("User/Bank 2/Other.norvessa");
+    model().loadPreset (mine, false);
+    const auto bar = makeBar();
+
+    struct Case { const char* text; bool ticked; };
+    const Case cases[] = { { "Bank 1", true }, { "Mine", true }, { "Bank 2", false }, { "Other", false },
+                           { "User Presets", false }, { "Factory Presets", false }, { "Alpha", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto* item = findMenuItem (*bar->mainMenu, c.text);
+        ASSERT_NE (item, nullptr);
+        EXPECT_EQ (item->isTicked, c.ticked);
+    }
+}
+
+TEST_F (PresetMenu, FolderNamesLoseTheirOrderPrefixAndFoldersComeFirst)
+{
+    writePreset ("User/_02 Bass/Deep.norvessa");
+    writePreset ("User/_01 Pads/Warm.norvessa");
+    writePreset ("User/preset 10.norvessa");
+    writePreset ("User/Preset 2.norvessa");
+    const auto bar = makeBar();
+
+    EXPECT_EQ (menuTexts (*bar->userMenu), juce::StringArray ({ "Pads", "Bass", "Preset 2", "preset 10" }));
+    EXPECT_EQ (entryNames (*bar), juce::StringArray ({ "Warm.norvessa", "Deep.norvessa", "Preset 2.norvessa", "preset 10.norvessa" }));
+}
+
+TEST_F (PresetMenu, OptionsComeFirstAndNoPresetTakesAnOptionId)
+{
+    const auto text = processor->createPresetXml()->toString();
+    preset ("User/Bank").createDirectory();
+
+    for (int i = 0; i < 1005; ++i)
+    {
+        juce::FileOutputStream out (preset ("User/Bank/" + juce::String (i).paddedLeft ('0', 4) + ".norvessa"));
+        out.writeText (text, false, false, nullptr);
+    }
+
+    const auto bar = makeBar();
+    bar->showFileOptions = true;
+    bar->showSaveOptions = true;
+    bar->rebuildMenu();
+
+    juce::Array<int> optionIds;
+    juce::PopupMenu::MenuItemIterator it (*bar->mainMenu);
+    for (int i = 0; i < 7 && it.next(); ++i)
+        optionIds.add (it.getItem().isSeparator ? 0 : it.getItem().itemID);
+
+    EXPECT_EQ (optionIds, juce::Array<int> ({ 1003, 1004, 1002, 0, 1000, 1001, 0 }));
+
+    ASSERT_EQ (bar->menuEntries.size(), 1005);
+
+    for (const auto& entry : bar->menuEntries)
+        EXPECT_FALSE (entry.id >= 1000 && entry.id <= 1004) << entry.id;
+
+    const auto& thousandth = bar->menuEntries.getReference (999);
+    EXPECT_EQ (thousandth.id, 1005);
+    EXPECT_EQ (juce::File (thousandth.path).getFileName(), "0999.norvessa");
+
+    const auto* item = findMenuItem (*bar->mainMenu, "0999");
+    ASSERT_NE (item, nullptr);
+    EXPECT_EQ (item->itemID, 1005);
+
+    bar->handleMenuResult (1005);
+    EXPECT_EQ (model().currentPresetFile.getFileName(), "0999.norvessa");
+}
+
+TEST_F (PresetMenu, OverwriteIsOfferedOnlyForAModifiedUserPreset)
+{
+    const auto factory = writePreset ("Factory/Alpha.norvessa", true);
+    const auto user = writePreset ("User/Bank/Mine.norvessa");
+
+    struct Case { const char* name; juce::File current; bool modified; bool offered; };
+    const Case cases[] = {
+        { "modified user preset", user, true, true },
+        { "unmodified user preset", user, false, false },
+        { "modified factory preset", factory, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        model().loadPreset (c.current, true);
+        if (c.modified)
+            modifyState();
+
+        const auto bar = makeBar();
+        bar->showSaveOptions = true;
+        bar->rebuildMenu();
+
+        const auto* overwrite = findMenuItem (*bar->mainMenu, "Overwrite current preset");
+        ASSERT_NE (overwrite, nullptr);
+        EXPECT_EQ (overwrite->isEnabled, c.offered);
+    }
+}
+
+TEST_F (PresetMenu, ChoosingAPresetLoadsItForcedAndNothingLoadsNothing)
+{
+    const auto alpha = writePreset ("Factory/Alpha.norvessa", true);
+    writePreset ("Factory/Beta.norvessa", true);
+    model().loadPreset (alpha, false);
+    const auto bar = makeBar();
+    RecordingPresetListener heard (model());
+
+    modifyState();
+    bar->handleMenuResult (bar->findCurrentPresetIndex (alpha.getFullPathName()));
+    EXPECT_EQ (heard.paths, juce::StringArray ({ alpha.getFullPathName() }));
+    EXPECT_FALSE (model().presetModified.load());
+
+    bar->handleMenuResult (0);
+    bar->handleMenuResult (4711);
+    EXPECT_EQ (heard.paths.size(), 1);
+}
+
+TEST_F (PresetMenu, AnIdIsReadAgainstTheTableTheMenuWasShownWith)
+{
+    const auto alpha = writePreset ("User/Bank/Alpha.norvessa");
+    writePreset ("User/Bank/Beta.norvessa");
+    const auto bar = makeBar();
+    const auto shown = bar->menuEntries;
+
+    // A preset arrives while the menu is open and takes id 1 in the rebuilt table.
+    const auto aardvark = writePreset ("User/Bank/Aardvark.norvessa");
+    bar->rebuildMenu();
+    ASSERT_EQ (bar->findCurrentPresetIndex (aardvark.getFullPathName()), 1);
+
+    bar->handleMenuResult (1, shown);
+    EXPECT_EQ (model().currentPresetFile, alpha);
+}
+
+TEST_F (PresetMenu, ArrowsStepThroughTheTableAndStopAtItsEnds)
+{
+    const auto a = writePreset ("Factory/A.norvessa", true);
+    const auto b = writePreset ("Factory/B.norvessa", true);
+    const auto c = writePreset ("User/Bank/C.norvessa");
+    const auto outside = writePreset ("Elsewhere/D.norvessa");
+    const auto bar = makeBar();
+    RecordingPresetListener heard (model());
+
+    struct Case { const char* name; juce::File current; bool next; juce::File expected; bool loads; };
+    const Case cases[] = {
+        { "next from the first", a, true, b, true },
+        { "next to the last", b, true, c, true },
+        { "next at the end", c, true, c, false },
+        { "previous at the start", a, false, a, false },
+        { "previous from the last", c, false, b, true },
+        { "current not in the table", outside, true, outside, false },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.name);
+        model().loadPreset (k.current, true);
+        heard.paths.clear();
+
+        if (k.next)
+            bar->presetSelection->onNext();
+        else
+            bar->presetSelection->onPrevious();
+
+        EXPECT_EQ (model().currentPresetFile, k.expected);
+        EXPECT_EQ (heard.paths.size(), k.loads ? 1 : 0);
+    }
+}
+
+TEST_F (PresetMenu, ALinkBackUpTheTreeEndsTheWalkAndEachPresetIsListedOnce)
+{
+    writePreset ("User/B/Inside.norvessa");
+    writePreset ("User/Top.norvessa");
+    ASSERT_TRUE (preset ("User").createSymbolicLink (preset ("User/B/loop"), true));
+    ASSERT_TRUE (preset ("User/B").createSymbolicLink (preset ("User/B/self"), true));
+
+    const auto bar = makeBar();
+
+    EXPECT_EQ (entryNames (*bar), juce::StringArray ({ "Inside.norvessa", "Top.norvessa" }));
+    EXPECT_EQ (findMenuItem (*bar->userMenu, "loop"), nullptr);
+    EXPECT_EQ (findMenuItem (*bar->userMenu, "self"), nullptr);
+}
+
+TEST_F (PresetMenu, WithoutNaturalSortingFoldersGoByNumberAndPresetsByTheirOrder)
+{
+    writePreset ("User/Zed/A.norvessa");
+    writePreset ("User/_10 Lead/A.norvessa");
+    writePreset ("User/_02 Bass/A.norvessa");
+    auto xml = processor->createPresetXml();
+    xml->setAttribute ("order", 1);
+    ASSERT_TRUE (xml->writeTo (preset ("User/b.norvessa")));
+    writePreset ("User/a.norvessa");
+
+    const auto bar = makeBar();
+    bar->sortNaturally = false;
+    bar->rebuildMenu();
+
+    EXPECT_EQ (menuTexts (*bar->userMenu), juce::StringArray ({ "Bass", "Lead", "Zed", "a", "b" }));
+}
+
+TEST_F (PresetMenu, TheRightClickMenuOffersMidiLearnOfTheCurrentPreset)
+{
+    const auto mine = writePreset ("User/Bank/Mine.norvessa");
+    model().loadPreset (mine, false);
+    const auto bar = makeBar();
+
+    const auto menu = bar->createMidiLearnMenu();
+    EXPECT_EQ (menuTexts (*menu), juce::StringArray ({ "Preset: Mine.norvessa", "---", "MIDI learn..." }));
+
+    const auto* learn = findMenuItem (*menu, "MIDI learn...");
+    ASSERT_NE (learn, nullptr);
+    ASSERT_NE (learn->action, nullptr);
+
+    learn->action();   // nothing is listening yet: nothing happens
+
+    juce::Array<juce::QVRMidiMapping> requests;
+    bar->onMidiLearn = [&requests] (juce::QVRMidiMapping m) { requests.add (m); };
+    learn->action();
+
+    juce::QVRMidiMapping expected;
+    expected.type = 3;
+    expected.signal = 0;
+    expected.data1 = mine.getFullPathName();
+    expected.custom_value = -1;
+    expected.number = -1;
+    expected.lastValue = -1;
+    ASSERT_EQ (requests.size(), 1);
+    EXPECT_EQ (requests.getFirst(), expected);
+}
+
+TEST_F (PresetMenu, TheNameIsItalicOnlyWhileAUserPresetIsModified)
+{
+    const auto factory = writePreset ("Factory/Alpha.norvessa", true);
+    const auto user = writePreset ("User/Bank/Mine.norvessa");
+
+    struct Case { const char* name; juce::File current; bool modified; bool italic; };
+    const Case cases[] = {
+        { "modified user preset", user, true, true },
+        { "saved user preset", user, false, false },
+        { "modified factory preset", factory, true, false },
+    };
+
+    const auto bar = makeBar();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        model().loadPreset (c.current, true);
+        if (c.modified)
+            modifyState();
+
+        bar->timerCallback();
+        EXPECT_EQ (bar->presetSelection->nameLabel.getFont().isItalic(), c.italic);
+    }
+}
+
+TEST_F (PresetMenu, TheLabelNamesEveryLoadedPresetAndFollowsARestoredStateWithinATick)
+{
+    const auto mine = writePreset ("User/Bank/Mine.norvessa");
+    const auto other = writePreset ("User/Bank/Other.norvessa");
+    const auto bar = makeBar();
+    auto& label = bar->presetSelection->nameLabel;
+
+    EXPECT_EQ (label.getText(), model().currentPresetFile.getFileNameWithoutExtension());
+
+    model().loadPreset (mine, false);
+    EXPECT_EQ (label.getText(), "Mine");
+    EXPECT_EQ (label.getTooltip(), "Mine");
+
+    // A host restoring a state sets the current file without telling the listeners.
+    model().currentPresetFile = other;
+    EXPECT_TRUE (pumpMessagesUntil ([&label] { return label.getText() == "Other"; }));
+}
+
+TEST_F (PresetMenu, ARefusedRenameRestoresTheName)
+{
+    const auto mine = writePreset ("User/Bank/Mine.norvessa");
+    model().loadPreset (mine, false);
+    const auto bar = makeBar();
+    auto& label = bar->presetSelection->nameLabel;
+
+    label.setText ("a/b", juce::dontSendNotification);
+    bar->presetSelection->onTextEdited ("a/b");
+
+    EXPECT_TRUE (mine.existsAsFile());
+    EXPECT_TRUE (pumpMessagesUntil ([&label] { return label.getText() == "Mine"; }));
+
+    bar->presetSelection->onTextEdited ("Renamed");
+    EXPECT_TRUE (preset ("User/Bank/Renamed.norvessa").existsAsFile());
+    EXPECT_FALSE (mine.exists());
+    EXPECT_EQ (label.getText(), "Renamed");
+}
+
+TEST_F (PresetMenu, LeavesTheModelsListenersWhenItGoes)
+{
+    const auto mine = writePreset ("User/Bank/Mine.norvessa");
+    {
+        const auto bar = makeBar();
+        EXPECT_TRUE (model().listeners.contains (bar.get()));
+    }
+    EXPECT_EQ (model().listeners.size(), 0);
+    model().loadPreset (mine, false);
+}
