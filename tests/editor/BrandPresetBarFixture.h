@@ -213,6 +213,14 @@ inline juce::AlertWindow* waitForAlert()
     return frontmostAlert();
 }
 
+/** The dialog's message, read from what the dialog tells a screen reader ("title. message"). */
+inline juce::String dialogMessage (juce::AlertWindow& dialog)
+{
+    const auto description = dialog.getDescription();
+    const auto prefix = dialog.getName() + ". ";
+    return description.startsWith (prefix) ? description.substring (prefix.length()) : description;
+}
+
 /** The dialog's buttons, in the order they were added. */
 inline juce::Array<juce::TextButton*> dialogButtons (juce::AlertWindow& dialog)
 {
