@@ -5,6 +5,37 @@
 namespace juce
 {
 
+void NorvessaPresetMenuComponent::NameLabel::setItalic (bool italic)
+{
+    if (const auto font = getFont(); ! font.isItalic())
+        uprightFont = font;
+
+    setFont (italic ? uprightFont.withStyle (Font::italic) : uprightFont);
+}
+
+void NorvessaPresetMenuComponent::NameLabel::paint (Graphics& g)
+{
+    if (! getFont().isItalic() || isBeingEdited())
+    {
+        Label::paint (g);
+        return;
+    }
+
+    const auto area = getBorderSize().subtractedFrom (getLocalBounds());
+    const auto font = uprightFont.withHeight (getFont().getHeight());
+    constexpr auto slant = 0.2f;
+
+    g.fillAll (findColour (backgroundColourId));
+    g.setColour (findColour (textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setFont (font);
+
+    // Leans the text about the middle of its line, so it keeps its place.
+    g.addTransform (AffineTransform::shear (-slant, 0.0f).translated (slant * (float) area.getCentreY(), 0.0f));
+    g.drawFittedText (getText(), area, getJustificationType(),
+                      jmax (1, (int) ((float) area.getHeight() / font.getHeight())), getMinimumHorizontalScale());
+}
+
+//==============================================================================
 NorvessaPresetMenuComponent::NorvessaPresetMenuComponent (PresetManagerModel* presetModel)
     : model (presetModel)
 {
@@ -143,15 +174,13 @@ void NorvessaPresetMenuComponent::updateNameLabelStyle()
     const auto italic = model->presetModified.load (std::memory_order_relaxed)
                      && ! model->isFactoryPreset (model->currentPresetFile);
 
-    auto font = nameLabel.getFont();
-    font.setStyleFlags (italic ? Font::italic : Font::plain);
-    nameLabel.setFont (font);
+    nameLabel.setItalic (italic);
 }
 
 void NorvessaPresetMenuComponent::presetChanged (String path)
 {
     showPresetName (path);
-    nameLabel.setFont (nameLabel.getFont().withStyle (Font::plain));
+    nameLabel.setItalic (false);
 }
 
 void NorvessaPresetMenuComponent::showPresetName (const String& path)
@@ -316,7 +345,7 @@ void NorvessaPresetMenuComponent::overwriteConfirmed (const File& presetWhenChos
         return;
     }
 
-    nameLabel.setFont (nameLabel.getFont().withStyle (Font::plain));
+    nameLabel.setItalic (false);
 }
 
 void NorvessaPresetMenuComponent::showNewPresetDialog()

@@ -33,6 +33,22 @@ public:
         String path;
     };
 
+    /** The preset's name. A font made from an embedded typeface loses it when its style changes,
+        and the product's typeface has no italic face; so the label keeps the upright font it was
+        given, and draws the italic style as a slant of it.
+    */
+    class NameLabel : public Label
+    {
+    public:
+        /** Italic (style flags 2) or plain (0), the typeface kept for the plain style. */
+        void setItalic (bool italic);
+
+        void paint (Graphics&) override;
+
+    private:
+        Font uprightFont;
+    };
+
     explicit NorvessaPresetMenuComponent (PresetManagerModel* presetModel);
     ~NorvessaPresetMenuComponent() override;
 
@@ -75,7 +91,7 @@ public:
     AlertWindow* getOpenDialog() const noexcept { return openDialog.get(); }
 
 protected:
-    Label nameLabel;
+    NameLabel nameLabel;
     // The load button exists for products that show it; this one never adds it to the bar.
     std::unique_ptr<QVRImageButton> loadButton, saveButton, previousButton, nextButton;
     PresetManagerModel* model = nullptr;

@@ -1,3 +1,4 @@
+#include "BinaryData.h"
 #include "BrandPresetBarFixture.h"
 
 namespace
@@ -375,6 +376,44 @@ TEST_F (SaveTest, TheNameIsItalicOnlyWhileAUserPresetIsModified)
         model.loadPreset (preset (c.preset), true);
         EXPECT_FALSE (isItalic (label));
     }
+}
+
+TEST_F (SaveTest, TheNameKeepsItsEmbeddedTypefaceThroughItalicAndBack)
+{
+    const auto user = writePreset ("User/u.norvessa");
+    model.loadPreset (user, true);
+    const auto bar = makeBar();
+    auto& label = bar->getNameLabel();
+
+    const auto roboto = juce::Typeface::createSystemTypefaceFor (OndrelBinary::RobotoRegular_ttf,
+                                                                 (size_t) OndrelBinary::RobotoRegular_ttfSize);
+    label.setFont (juce::Font (roboto).withHeight (20.0f));
+
+    modifyState (11.0f);
+    ASSERT_TRUE (waitForItalic (label, true));
+    EXPECT_EQ (label.getFont().getStyleFlags(), (int) juce::Font::italic);
+
+    // The slanted name is drawn in the upright typeface, so it shows as many pixels as that would.
+    const auto litPixels = [&label]
+    {
+        const auto image = label.createComponentSnapshot (label.getLocalBounds());
+        auto lit = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                lit += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+        return lit;
+    };
+
+    const auto slanted = litPixels();
+    EXPECT_GT (slanted, 0);
+
+    model.loadPreset (user, true);
+    EXPECT_EQ (label.getFont().getStyleFlags(), (int) juce::Font::plain);
+    EXPECT_EQ (label.getFont().getTypefacePtr().get(), roboto.get());
+    EXPECT_FLOAT_EQ (label.getFont().getHeight(), 20.0f);
+    EXPECT_NEAR ((double) slanted, (double) litPixels(), 0.25 * slanted);
 }
 
 TEST_F (SaveTest, AStateRestoredWhileTheBarIsOpenShowsItsPresetsName)
