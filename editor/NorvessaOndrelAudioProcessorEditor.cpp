@@ -143,22 +143,12 @@ void NorvessaOndrelAudioProcessorEditor::recreateHelpPopupMenu()
     });
     helpMenu.addSeparator();
 
-    juce::PopupMenu::Item build (getWrapperName ((int) processor->wrapperType) + " 64-bit v" + version);
+    juce::PopupMenu::Item build (juce::AboutComponent::getFormatName ((int) processor->wrapperType) + " 64-bit v" + version);
     build.itemID = -1;
     build.isEnabled = false;
     build.isTicked = false;
     build.colour = juce::Colours::grey;
     helpMenu.addItem (std::move (build));
-}
-
-juce::String NorvessaOndrelAudioProcessorEditor::getWrapperName (int wrapperType)
-{
-    static const char* const names[] = { "Undefined", "VST", "VST3", "Audio Unit", "Audio Unit v3", "AAX", "Standalone", "Unity" };
-
-    if (wrapperType < 0 || wrapperType >= (int) std::size (names))
-        return "Unknown";
-
-    return names[wrapperType];
 }
 
 juce::File NorvessaOndrelAudioProcessorEditor::getHelpDocument (const juce::String& makerName, const juce::String& productName)

@@ -28,9 +28,6 @@ public:
     /** Refills the help menu: "Open manual", a separator and the disabled build line. */
     void recreateHelpPopupMenu();
 
-    /** The host format's name for a wrapper type, "Unknown" for anything outside the table. */
-    static juce::String getWrapperName (int wrapperType);
-
     /** Where the help document of a product lies: the maker's folder in the global applications folder. */
     static juce::File getHelpDocument (const juce::String& makerName, const juce::String& productName);
 

@@ -41,13 +41,12 @@ void AboutComponent::openHelpFile()
     AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon, "Warning", "Help file does not exist!");
 }
 
-String AboutComponent::getFormatName (AudioProcessor::WrapperType wrapperType)
+String AboutComponent::getFormatName (int wrapperType)
 {
     static const char* const names[] = { "Undefined", "VST", "VST3", "Audio Unit", "Audio Unit v3",
                                          "AAX", "Standalone", "Unity" };
-    const auto index = (int) wrapperType;
 
-    return isPositiveAndBelow (index, (int) std::size (names)) ? names[index] : "Unknown";
+    return isPositiveAndBelow (wrapperType, (int) std::size (names)) ? names[wrapperType] : "Unknown";
 }
 
 void AboutComponent::mouseDown (const MouseEvent&)

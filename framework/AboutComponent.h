@@ -2,7 +2,6 @@
 
 #include "framework/QVRTextButton.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace juce
@@ -24,8 +23,9 @@ public:
     /** Opens the help document with its default application, or warns that it is missing. */
     void openHelpFile();
 
-    /** The name of a plug-in format as the about box shows it, e.g. "VST3". */
-    static String getFormatName (AudioProcessor::WrapperType wrapperType);
+    /** The name of a plug-in format (an AudioProcessor::WrapperType) as the about box shows
+        it, e.g. "VST3"; "Unknown" for a value JUCE does not define. */
+    static String getFormatName (int wrapperType);
 
     void mouseDown (const MouseEvent&) override;
     void buttonClicked (Button* button) override;

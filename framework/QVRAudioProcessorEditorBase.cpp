@@ -1,5 +1,7 @@
 #include "framework/QVRAudioProcessorEditorBase.h"
 
+#include "framework/QVRParametrizable.h"
+
 namespace
 {
 // The editor keeps its settings under the maker's and product's folder names of its own.
@@ -23,7 +25,7 @@ QVRAudioProcessorEditorBase::QVRAudioProcessorEditorBase (QVRAudioProcessorBase*
     setOpaque (true);
     addAndMakeVisible (mainContainer);
 
-    aboutComponent.formatName = juce::AboutComponent::getFormatName (processor->wrapperType);
+    aboutComponent.formatName = juce::AboutComponent::getFormatName ((int) processor->wrapperType);
     mainContainer.addChildComponent (aboutComponent);
 
     midiMappingsComponent.grid.mappingsModel = processor->midiMappingsModel.get();
@@ -192,6 +194,15 @@ void QVRAudioProcessorEditorBase::refresh()
 }
 
 void QVRAudioProcessorEditorBase::componentSpecialClicked (juce::Component*) {}
+
+int QVRAudioProcessorEditorBase::getControlParameterIndex (juce::Component& c)
+{
+    if (auto* bound = dynamic_cast<juce::QVRParametrizable*> (&c))
+        if (auto* parameter = bound->getParameter())
+            return parameter->getParameterIndex();
+
+    return -1;
+}
 
 void QVRAudioProcessorEditorBase::setScale (bool force, float scale)
 {

@@ -6,8 +6,8 @@
 #include "framework/InputCalibrationComponent.h"
 #include "framework/InputCalibrationListener.h"
 #include "framework/PopupMenuLookAndFeel.h"
-#include "framework/QVREditorSettings.h"
 #include "framework/QVRControlSetup.h"
+#include "framework/QVREditorSettings.h"
 #include "framework/QVRMainContainerComponent.h"
 #include "framework/QVRMidiLearnComponent.h"
 #include "framework/QVRMidiMappingsComponent.h"
@@ -52,6 +52,10 @@ public:
 
     /** Hands the tempo box's tempo to the processor. */
     void tempoChanged (float bpm) override;
+
+    /** The index of the parameter that a control is bound to, for the host; -1 for a control
+        without one. */
+    int getControlParameterIndex (juce::Component& c) override;
 
     /** Called every 33 ms on the message thread. */
     virtual void refresh();

@@ -3,17 +3,21 @@
 namespace juce
 {
 
+namespace
+{
+// Control+Alt presses belong to the host or the system, never to the button.
+bool isIgnoredPress (const MouseEvent& e) noexcept
+{
+    return e.mods.isCtrlDown() && e.mods.isAltDown();
+}
+} // namespace
+
 QVRSimpleImageButton::QVRSimpleImageButton()
 {
     setWantsKeyboardFocus (false);
 }
 
 QVRSimpleImageButton::~QVRSimpleImageButton() = default;
-
-bool QVRSimpleImageButton::isIgnoredPress (const MouseEvent& e) noexcept
-{
-    return e.mods.isCtrlDown() && e.mods.isAltDown();
-}
 
 void QVRSimpleImageButton::mouseDown (const MouseEvent& e)
 {

@@ -32,9 +32,6 @@ public:
     QVRParameterMenu parameterMenu { this };
     bool midiLearnEnabled = false;
 
-protected:
-    static bool isIgnoredPress (const MouseEvent&) noexcept;
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVRSimpleImageButton)
 };

@@ -43,8 +43,7 @@ QVRSlider::QVRSlider()
 
 QVRSlider::~QVRSlider()
 {
-    specialText1 = {};
-    specialText2 = {};
+    // The bubble stamps its dismissal on this slider, so it goes while the slider is whole.
     ownBubble.reset();
     valueEntryEditor->removeListener (this);
     valueEntryEditor.reset();
@@ -259,9 +258,11 @@ void QVRSlider::mouseMove (const MouseEvent& e)
 {
     Slider::mouseMove (e);
 
+    // Whether the mouse is over the slider or a child is read from the move itself rather than
+    // from the pointer's position now, which may already be elsewhere.
     if (ownBubbleEnabled
         && Time::getMillisecondCounterHiRes() - lastBubbleDismissalMs > 250.0
-        && isMouseOver (true))
+        && reallyContains (e.getEventRelativeTo (this).position, true))
     {
         if (ownBubble == nullptr)
             showPopupDisplay();

@@ -273,13 +273,14 @@ TEST_F (ProductEditorTest, HelpMenuOpensTheManualAndNamesTheBuild)
 
 TEST_F (ProductEditorTest, NamesEveryWrapperTypeAndCallsTheRestUnknown)
 {
+    // The help menu names the format as the about box does.
     const char* const names[] = { "Undefined", "VST", "VST3", "Audio Unit", "Audio Unit v3", "AAX", "Standalone", "Unity" };
 
     for (int type = 0; type < 8; ++type)
-        EXPECT_EQ (Editor::getWrapperName (type), names[type]);
+        EXPECT_EQ (juce::AboutComponent::getFormatName (type), names[type]);
 
     for (int type : { 8, 9, 100, -1, -100 })
-        EXPECT_EQ (Editor::getWrapperName (type), "Unknown") << type;
+        EXPECT_EQ (juce::AboutComponent::getFormatName (type), "Unknown") << type;
 }
 
 TEST_F (ProductEditorTest, OpenManualWithoutADocumentSaysSo)

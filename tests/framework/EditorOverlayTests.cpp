@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 
@@ -140,6 +143,37 @@ TEST_F (EditorOverlayTest, LearnedMessageIsShownThenHidden)
         EXPECT_TRUE (pumpMessagesUntil ([&] { return ! prompt.isVisible(); }));
         EXPECT_FALSE (processor->midiDispatcher.midiLearnActive);
     }
+}
+
+// MIDI arrives on the audio thread while the editor arms learn and refreshes on the message thread.
+TEST_F (EditorOverlayTest, LearnCompletesFromAnotherThread)
+{
+    const auto editor = makeEditor();
+    auto& prompt = editor->midiLearnComponent;
+    std::atomic<bool> stop { false };
+
+    processor->midiDispatcher.armLearn (depthMapping());
+    editor->refresh();
+
+    std::thread audio ([&]
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, 64), 0);
+
+        while (! stop)
+        {
+            processor->handleMidiEvents (midi);
+            std::this_thread::yield();
+        }
+    });
+
+    const bool shown = pumpMessagesUntil ([&] { return prompt.detected; });
+    stop = true;
+    audio.join();
+
+    ASSERT_TRUE (shown);
+    EXPECT_EQ (prompt.getPromptText(), "CC #21  detected");
+    EXPECT_EQ (processor->midiDispatcher.getPendingMapping().data1, "paramDepth");
 }
 
 TEST_F (EditorOverlayTest, EmptyHintLeavesTheBubbleAsItIs)

@@ -147,7 +147,7 @@ TEST (AboutComponentFormat, NamesEveryWrapperType)
 
     struct Case
     {
-        P::WrapperType type;
+        int type;
         const char* name;
     };
 
@@ -156,7 +156,8 @@ TEST (AboutComponentFormat, NamesEveryWrapperType)
         { P::wrapperType_VST3, "VST3" },           { P::wrapperType_AudioUnit, "Audio Unit" },
         { P::wrapperType_AudioUnitv3, "Audio Unit v3" }, { P::wrapperType_AAX, "AAX" },
         { P::wrapperType_Standalone, "Standalone" }, { P::wrapperType_Unity, "Unity" },
-        { P::wrapperType_LV2, "Unknown" },         { (P::WrapperType) 99, "Unknown" },
+        { P::wrapperType_LV2, "Unknown" },         { 99, "Unknown" },
+        { -1, "Unknown" },
     };
 
     for (const auto& c : cases)

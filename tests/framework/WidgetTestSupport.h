@@ -2,9 +2,10 @@
 
 #include "framework/QVRImageLoader.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <map>
+#include <dlfcn.h>
 
 namespace widgettest
 {
@@ -83,5 +84,115 @@ inline juce::Image blankImage (int width, int height)
 {
     return juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 }
+
+} // namespace widgettest
+
+namespace widgettest
+{
+
+/** Mouse events delivered through a window's peer, as the windowing system delivers them, so
+    hit tests, mouse-over state, click counting and focus all take JUCE's real path. The X
+    pointer itself stays where it is: ctest runs test processes side by side on one display,
+    and moving the shared pointer across their windows would send them crossing events. */
+class PeerMouse
+{
+public:
+    // Each mouse starts well after the last one's events, so no click of an earlier test can
+    // count towards a double click, and away from every control, so its first move is a move.
+    explicit PeerMouse (juce::Component& windowToUse) : window (windowToUse) { pause(); }
+
+    /** Lets enough time pass that the next click starts a new click count. */
+    void pause()
+    {
+        time += 10000;
+        move ({ 1.0f, 1.0f });
+    }
+
+    void move (juce::Point<float> p, juce::ModifierKeys keys = {})       { send (p, keys); }
+    void down (juce::Point<float> p, juce::ModifierKeys keys = {})       { send (p, keys.withFlags (button)); }
+    void drag (juce::Point<float> p, juce::ModifierKeys keys = {})       { send (p, keys.withFlags (button)); }
+    void up (juce::Point<float> p, juce::ModifierKeys keys = {})         { send (p, keys); }
+
+    void click (juce::Point<float> p, juce::ModifierKeys keys = {})
+    {
+        down (p, keys);
+        up (p, keys);
+    }
+
+    void doubleClick (juce::Point<float> p)
+    {
+        click (p);
+        click (p);
+    }
+
+    /** The button that down and drag hold; the left one unless changed. */
+    int button = juce::ModifierKeys::leftButtonModifier;
+
+private:
+    void send (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        // JUCE reads the keyboard modifiers from its global state and the buttons from the event.
+        juce::ModifierKeys::currentModifiers = mods;
+
+        auto* peer = window.getPeer();
+        jassert (peer != nullptr);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                ++time);
+        juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
+    }
+
+    juce::Component& window;
+    static inline juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+/** JUCE's windows ask for window-manager properties that a bare Xvfb lacks; a host ignores
+    the X errors this raises, whereas Xlib's default handler ends the process. */
+inline void ignoreXErrorsAsAHostDoes()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+        if (auto* setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+}
+
+/** A window on the desktop of the given size. */
+struct TestWindow : juce::Component
+{
+    TestWindow (int width, int height)
+    {
+        ignoreXErrorsAsAHostDoes();
+        setOpaque (true);
+        setBounds (50, 50, width, height);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~TestWindow() override { removeFromDesktop(); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+};
+
+/** Every value change and gesture edge of one parameter, in order: 'b' begin, 'v' value, 'e' end. */
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureRecorder() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { events += 'v'; }
+    void parameterGestureChanged (int, bool starting) override { events += starting ? 'b' : 'e'; }
+
+    /** True when the record is exactly one gesture holding at least one value change. */
+    bool isOneGestureWithValues() const
+    {
+        return events.length() >= 3 && events.startsWithChar ('b') && events.endsWithChar ('e')
+            && events.substring (1, events.length() - 1).containsOnly ("v");
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    juce::String events;
+};
 
 } // namespace widgettest
