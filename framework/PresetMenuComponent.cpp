@@ -113,8 +113,7 @@ PresetMenuComponent::~PresetMenuComponent()
     stopTimer();
 
     // Closed before the look-and-feels they use; their answers find the bar gone.
-    openChooser.reset();
-    openDialog.reset();
+    openDialogs.closeAll();
 }
 
 void PresetMenuComponent::addComponents()
@@ -354,7 +353,8 @@ void PresetMenuComponent::resized()
 
 void PresetMenuComponent::setColours (Colour accent, Colour background)
 {
-    presetSelection->getLookAndFeel().setColour (TextButton::buttonColourId, background);
+    // The arrows' own look: the selector has none of its own, and JUCE's shared default must stay as it is.
+    presetSelection->arrowLookAndFeel.setColour (TextButton::buttonColourId, background);
     presetSelection->nameLabel.setColour (Label::backgroundColourId, background);
 
     menuLookAndFeel->setColour (PopupMenu::backgroundColourId, background.withAlpha ((uint8) 0xdc));
@@ -448,31 +448,21 @@ std::unique_ptr<PopupMenu> PresetMenuComponent::createMidiLearnMenu()
 //==============================================================================
 void PresetMenuComponent::showDialog (std::unique_ptr<AlertWindow> dialog, DialogAnswer onAnswer)
 {
-    openDialog = std::move (dialog);
-
-    auto* shown = openDialog.get();
-    shown->enterModalState (true, ModalCallbackFunction::create (
-        [safeThis = SafePointer<PresetMenuComponent> (this), safeDialog = SafePointer<AlertWindow> (shown), onAnswer] (int result)
-        {
-            if (safeThis == nullptr || safeDialog == nullptr || safeThis->openDialog.get() != safeDialog.getComponent())
-                return;
-
-            // The dialog stays readable while its answer runs, and closes afterwards.
-            const auto answered = std::move (safeThis->openDialog);
-            onAnswer (*safeThis, *answered, result);
-        }), false);
+    openDialogs.showDialog (std::move (dialog), [safeThis = SafePointer<PresetMenuComponent> (this), onAnswer] (AlertWindow& answered, int result)
+    {
+        if (safeThis != nullptr)
+            onAnswer (*safeThis, answered, result);
+    });
 }
 
 void PresetMenuComponent::launchChooser (const QVRFileChooserLauncher::Request& request,
                                          std::function<void (PresetMenuComponent&, const Array<File>&)> onChosen)
 {
-    openChooser.reset();
-    openChooser = QVRFileChooserLauncher::get().launch (request,
-        [safeThis = SafePointer<PresetMenuComponent> (this), onChosen] (const Array<File>& chosen)
-        {
-            if (safeThis != nullptr)
-                onChosen (*safeThis, chosen);
-        });
+    openDialogs.launchChooser (request, [safeThis = SafePointer<PresetMenuComponent> (this), onChosen] (const Array<File>& chosen)
+    {
+        if (safeThis != nullptr)
+            onChosen (*safeThis, chosen);
+    });
 }
 
 std::unique_ptr<AlertWindow> PresetMenuComponent::createBankDialog (const String& title, bool ownLook)

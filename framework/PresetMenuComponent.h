@@ -4,7 +4,7 @@
 #include "framework/PresetOrdering.h"
 #include "framework/PresetSelectionComponent.h"
 #include "framework/QVRComponentBase.h"
-#include "framework/QVRFileChooserLauncher.h"
+#include "framework/QVROpenDialogs.h"
 #include "processor/PresetManagerModel.h"
 #include "processor/QVRMidiMapping.h"
 
@@ -116,7 +116,7 @@ public:
     void renameCurrentPreset (const String& newName);
 
     /** The dialog the bar has open, or null. */
-    AlertWindow* getOpenDialog() const noexcept { return openDialog.get(); }
+    AlertWindow* getOpenDialog() const noexcept { return openDialogs.getDialog(); }
 
     //==============================================================================
     std::function<void (QVRMidiMapping)> onMidiLearn;
@@ -180,8 +180,7 @@ private:
     int nextPresetId() const;
 
     FolderDescentGuard descent;
-    std::unique_ptr<AlertWindow> openDialog;
-    std::unique_ptr<QVRFileChooserLauncher::Session> openChooser;
+    QVROpenDialogs openDialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenuComponent)
 };

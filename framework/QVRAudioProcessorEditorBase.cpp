@@ -64,6 +64,10 @@ QVRAudioProcessorEditorBase::QVRAudioProcessorEditorBase (QVRAudioProcessorBase*
     popupMenuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xDC2A2A2A));
     popupMenuLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xFF464646));
 
+    optionsMenu = std::make_unique<juce::PopupMenu>();
+    optionsMenu->setLookAndFeel (&popupMenuLookAndFeel);
+    rebuildOptionsMenu();
+
     guiSizeComboBox.setLookAndFeel (&popupMenuLookAndFeel);
     guiSizeComboBox.onChange = [this] { guiSizeChosen(); };
 
@@ -293,4 +297,55 @@ void QVRAudioProcessorEditorBase::guiSizeChosen()
     const auto entry = guiSizes.getReference (guiSizeComboBox.getSelectedId());
     setScale (false, entry.scale);
     editorSettings.setGuiSize (entry.id);
+}
+
+//==============================================================================
+void QVRAudioProcessorEditorBase::rebuildOptionsMenu()
+{
+    optionsMenu->clear();
+
+    if (showPresetOptions)
+        addPresetOptionsToMenu (optionsMenu.get());
+
+    if (processorBase->liveSetsEnabled)
+        addLiveOptionsToMenu (optionsMenu.get());
+
+    if (processorBase->midiMappingsEnabled)
+        addMIDIOptionsToMenu (optionsMenu.get());
+}
+
+void QVRAudioProcessorEditorBase::addOptionItem (juce::PopupMenu& menu, const juce::String& text, void (QVROptionsMenuActions::*action)())
+{
+    juce::PopupMenu::Item item (text);
+    item.itemID = -1;
+    item.action = [safeThis = juce::Component::SafePointer<QVRAudioProcessorEditorBase> (this), action]
+    {
+        if (safeThis != nullptr)
+            (safeThis->optionsActions.*action)();
+    };
+    menu.addItem (std::move (item));
+}
+
+void QVRAudioProcessorEditorBase::addPresetOptionsToMenu (juce::PopupMenu* menu)
+{
+    menu->addSectionHeader ("Presets");
+    addOptionItem (*menu, "Load preset...", &QVROptionsMenuActions::loadPreset);
+    addOptionItem (*menu, "Delete current preset...", &QVROptionsMenuActions::deleteCurrentPreset);
+    addOptionItem (*menu, "Import presets from folder...", &QVROptionsMenuActions::importPresetsFromFolder);
+    addOptionItem (*menu, "Open preset folder", &QVROptionsMenuActions::openPresetFolder);
+}
+
+void QVRAudioProcessorEditorBase::addLiveOptionsToMenu (juce::PopupMenu* menu)
+{
+    menu->addSectionHeader ("Live");
+    addOptionItem (*menu, "Load Live Set...", &QVROptionsMenuActions::loadLiveSet);
+    addOptionItem (*menu, "Save Live Set...", &QVROptionsMenuActions::saveLiveSet);
+    addOptionItem (*menu, "Clear Current Live Set", &QVROptionsMenuActions::clearCurrentLiveSet);
+}
+
+void QVRAudioProcessorEditorBase::addMIDIOptionsToMenu (juce::PopupMenu* menu)
+{
+    menu->addSectionHeader ("MIDI");
+    addOptionItem (*menu, "Load MIDI Mappings...", &QVROptionsMenuActions::loadMidiMappings);
+    addOptionItem (*menu, "Save MIDI Mappings...", &QVROptionsMenuActions::saveMidiMappings);
 }

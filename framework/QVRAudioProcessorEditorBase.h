@@ -6,11 +6,13 @@
 #include "framework/InputCalibrationComponent.h"
 #include "framework/InputCalibrationListener.h"
 #include "framework/PopupMenuLookAndFeel.h"
+#include "framework/PresetMenuComponent.h"
 #include "framework/QVRControlSetup.h"
 #include "framework/QVREditorSettings.h"
 #include "framework/QVRMainContainerComponent.h"
 #include "framework/QVRMidiLearnComponent.h"
 #include "framework/QVRMidiMappingsComponent.h"
+#include "framework/QVROptionsMenuActions.h"
 #include "framework/QVRTempoBoxComponent.h"
 #include "processor/QVRAudioProcessorBase.h"
 
@@ -86,12 +88,23 @@ public:
     */
     static juce::File getSettingsFile (const juce::File& applicationFolderOverride);
 
+    /** Fills optionsMenu: presets when showPresetOptions is set, the live set and MIDI mappings
+        when the processor has them switched on.
+    */
+    void rebuildOptionsMenu();
+    void addPresetOptionsToMenu (juce::PopupMenu* menu);
+    void addLiveOptionsToMenu (juce::PopupMenu* menu);
+    void addMIDIOptionsToMenu (juce::PopupMenu* menu);
+
     //==============================================================================
     QVRAudioProcessorBase* const processorBase;
 
     std::unique_ptr<QVRControlSetup> controlSetup;
 
     QVRMainContainerComponent mainContainer;
+
+    /** The framework preset bar; a product that shows another keeps this one without a parent. */
+    juce::PresetMenuComponent presetMenu { processorBase->presetModel.get(), processorBase };
 
     juce::AboutComponent aboutComponent;
 
@@ -107,7 +120,14 @@ public:
 
     bool scaleByTransform = false;
 
+    bool showPresetOptions = true;
+
     juce::ComboBox guiSizeComboBox;
+
+    std::unique_ptr<juce::PopupMenu> optionsMenu;
+
+    /** What the options menu's items do; their dialogs and choosers close with the editor. */
+    QVROptionsMenuActions optionsActions { *processorBase, presetMenu };
 
     juce::InputCalibrationComponent inputCalibrationComponent;
 
@@ -130,6 +150,9 @@ private:
 
     /** The size chosen in guiSizeComboBox: scale to it and remember it. */
     void guiSizeChosen();
+
+    /** Adds an item that runs its action when chosen. */
+    void addOptionItem (juce::PopupMenu& menu, const juce::String& text, void (QVROptionsMenuActions::*action)());
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVRAudioProcessorEditorBase)
 };

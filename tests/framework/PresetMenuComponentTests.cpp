@@ -364,6 +364,14 @@ TEST_F (PresetMenu, ARefusedRenameRestoresTheName)
     EXPECT_TRUE (mine.existsAsFile());
     EXPECT_TRUE (pumpMessagesUntil ([&label] { return label.getText() == "Mine"; }));
 
+    // The same through the label's own editor, which puts the typed text on the label as it closes.
+    label.showEditor();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("../Escaped", juce::dontSendNotification);
+    label.hideEditor (false);
+    EXPECT_FALSE (preset ("User/Escaped.norvessa").exists());
+    EXPECT_TRUE (pumpMessagesUntil ([&label] { return label.getText() == "Mine"; }));
+
     bar->presetSelection->onTextEdited ("Renamed");
     EXPECT_TRUE (preset ("User/Bank/Renamed.norvessa").existsAsFile());
     EXPECT_FALSE (mine.exists());
@@ -379,4 +387,49 @@ TEST_F (PresetMenu, LeavesTheModelsListenersWhenItGoes)
     }
     EXPECT_EQ (model().listeners.size(), 0);
     model().loadPreset (mine, false);
+}
+
+TEST_F (PresetMenu, SetColoursPaintsTheSelectorMenusAndDialogs)
+{
+    const auto bar = makeBar();
+    const juce::Colour accent (0xff3366cc), background (0xff202020);
+    const auto sharedButtonColour = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::TextButton::buttonColourId);
+    bar->setColours (accent, background);
+
+    struct Case { const char* name; juce::LookAndFeel& lookAndFeel; int colourId; juce::Colour expected; };
+    const Case cases[] = {
+        { "arrows", bar->presetSelection->arrowLookAndFeel, juce::TextButton::buttonColourId, background },
+        { "menu background", *bar->menuLookAndFeel, juce::PopupMenu::backgroundColourId, background.withAlpha ((juce::uint8) 0xdc) },
+        { "menu highlight", *bar->menuLookAndFeel, juce::PopupMenu::highlightedBackgroundColourId, accent },
+        { "combo background", *bar->comboLookAndFeel, juce::ComboBox::backgroundColourId, accent },
+        { "combo button", *bar->comboLookAndFeel, juce::ComboBox::buttonColourId, accent },
+        { "combo list", *bar->comboLookAndFeel, juce::PopupMenu::backgroundColourId, background },
+        { "combo highlight", *bar->comboLookAndFeel, juce::PopupMenu::highlightedBackgroundColourId, accent },
+        { "dialog background", *bar->alertLookAndFeel, juce::AlertWindow::backgroundColourId, background },
+        { "dialog outline", *bar->alertLookAndFeel, juce::AlertWindow::outlineColourId, juce::Colours::white },
+        { "dialog text", *bar->alertLookAndFeel, juce::AlertWindow::textColourId, juce::Colours::white },
+        { "field background", *bar->alertLookAndFeel, juce::TextEditor::backgroundColourId, accent },
+        { "field outline", *bar->alertLookAndFeel, juce::TextEditor::outlineColourId, juce::Colour (0xff969696) },
+        { "dialog buttons", *bar->alertLookAndFeel, juce::TextButton::buttonColourId, background },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (c.lookAndFeel.findColour (c.colourId), c.expected);
+    }
+
+    EXPECT_EQ (bar->presetSelection->nameLabel.findColour (juce::Label::backgroundColourId), background);
+    EXPECT_EQ (bar->presetSelection->nextButton->findColour (juce::TextButton::buttonColourId), background);
+    EXPECT_EQ (juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::TextButton::buttonColourId), sharedButtonColour);
+}
+
+TEST_F (PresetMenu, LaysTheSelectorOutInsideASmallMargin)
+{
+    const auto bar = makeBar();
+    bar->setBounds (0, 0, 500, 60);
+
+    // int (500 × 0.007) = 3 on every side.
+    EXPECT_EQ (bar->presetSelection->getBounds(), juce::Rectangle<int> (3, 3, 494, 54));
+    EXPECT_FLOAT_EQ (bar->menuLookAndFeel->popupMenuFontHeight, 25.0f);
 }
