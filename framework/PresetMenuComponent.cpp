@@ -55,6 +55,12 @@ namespace
     {
         File file;
         bool isFolder = false;
+
+        /** The path from the separator before the name on. Children of one folder share everything
+            before it, and a separator is neither a digit nor a space, so comparing these naturally
+            orders them exactly as their full paths would be ordered.
+        */
+        String nameKey;
     };
 
     /** The natural folder order on children whose kind is already known, so sorting stats nothing. */
@@ -65,7 +71,7 @@ namespace
             if (first.isFolder != second.isFolder)
                 return first.isFolder ? -1 : 1;
 
-            return first.file.getFullPathName().compareNatural (second.file.getFullPathName(), false);
+            return first.nameKey.compareNatural (second.nameKey, false);
         }
     };
 
@@ -250,7 +256,7 @@ void PresetMenuComponent::addFolderContentsToMenu (const File& folder, PopupMenu
     Array<FolderChild> children;
 
     for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories))
-        children.add ({ entry.getFile(), entry.isDirectory() });
+        children.add ({ entry.getFile(), entry.isDirectory(), File::getSeparatorString() + entry.getFile().getFileName() });
 
     if (children.size() >= 2)
     {

@@ -52,12 +52,12 @@ public:
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
 
-    /** Hands the tempo box's tempo to the processor. */
-    void tempoChanged (float bpm) override;
-
     /** The index of the parameter that a control is bound to, for the host; -1 for a control
         without one. */
     int getControlParameterIndex (juce::Component& c) override;
+
+    /** Hands the tempo box's tempo to the processor. */
+    void tempoChanged (float bpm) override;
 
     /** Called every 33 ms on the message thread. */
     virtual void refresh();

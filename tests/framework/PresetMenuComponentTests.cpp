@@ -433,3 +433,28 @@ TEST_F (PresetMenu, LaysTheSelectorOutInsideASmallMargin)
     EXPECT_EQ (bar->presetSelection->getBounds(), juce::Rectangle<int> (3, 3, 494, 54));
     EXPECT_FLOAT_EQ (bar->menuLookAndFeel->popupMenuFontHeight, 25.0f);
 }
+
+TEST_F (PresetMenu, ListsAFoldersChildrenInTheNaturalOrderOfTheirFullPaths)
+{
+    const juce::StringArray names { " lead", "x 10", "x 2", "X 3", "a01b", "a1b", "a 1", "Z", ".hidden", "10", "9" };
+
+    for (const auto& name : names)
+        writePreset ("User/" + name + ".norvessa");
+
+    preset ("User/sub 10").createDirectory();
+    preset ("User/Sub 9").createDirectory();
+
+    juce::Array<juce::File> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (preset ("User"), false, "*", juce::File::findFilesAndDirectories))
+        files.add (entry.getFile());
+
+    juce::NaturalFolderOrderComparator order;
+    files.sort (order);
+
+    juce::StringArray expected;
+    for (const auto& file : files)
+        expected.add (file.getFileNameWithoutExtension());
+
+    const auto bar = makeBar();
+    EXPECT_EQ (menuTexts (*bar->userMenu), expected);
+}
