@@ -1,41 +1,436 @@
 #include "editor/NorvessaPresetMenuComponent.h"
 
+#include "framework/QVRMessageBox.h"
+
 namespace juce
 {
 
+void NorvessaPresetMenuComponent::NameLabel::setItalic (bool italic)
+{
+    if (const auto font = getFont(); ! font.isItalic())
+        uprightFont = font;
+
+    setFont (italic ? uprightFont.withStyle (Font::italic) : uprightFont);
+}
+
+void NorvessaPresetMenuComponent::NameLabel::paint (Graphics& g)
+{
+    if (! getFont().isItalic() || isBeingEdited())
+    {
+        Label::paint (g);
+        return;
+    }
+
+    const auto area = getBorderSize().subtractedFrom (getLocalBounds());
+    const auto font = uprightFont.withHeight (getFont().getHeight());
+    constexpr auto slant = 0.2f;
+
+    g.fillAll (findColour (backgroundColourId));
+    g.setColour (findColour (textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setFont (font);
+
+    // Leans the text about the middle of its line, so it keeps its place.
+    g.addTransform (AffineTransform::shear (-slant, 0.0f).translated (slant * (float) area.getCentreY(), 0.0f));
+    g.drawFittedText (getText(), area, getJustificationType(),
+                      jmax (1, (int) ((float) area.getHeight() / font.getHeight())), getMinimumHorizontalScale());
+}
+
+//==============================================================================
 NorvessaPresetMenuComponent::NorvessaPresetMenuComponent (PresetManagerModel* presetModel)
     : model (presetModel)
 {
-    if (model != nullptr)
-        model->listeners.add (this);
+    jassert (model != nullptr);
+    model->listeners.add (this);
 
     for (auto* button : { &loadButton, &saveButton, &previousButton, &nextButton })
     {
         *button = std::make_unique<QVRImageButton>();
+        (*button)->addListener (this);
         (*button)->setEnabled (true);
     }
 
     nameLabel.setText ("Default", dontSendNotification);
     nameLabel.setEditable (false, true, true);
+    nameLabel.addListener (this);
+    nameLabel.addMouseListener (this, true);
     nameLabel.setJustificationType (Justification::left);
     nameLabel.setColour (Label::backgroundColourId, Colours::transparentBlack);
     nameLabel.setColour (Label::outlineColourId, Colours::transparentBlack);
     addAndMakeVisible (nameLabel);
 
-    if (model != nullptr)
-        nameLabel.setText (model->currentPresetFile.getFileNameWithoutExtension(), dontSendNotification);
+    factoryMenu = std::make_unique<PopupMenu>();
+    userMenu = std::make_unique<PopupMenu>();
+    presetMenu = std::make_unique<PopupMenu>();
+    saveMenu = std::make_unique<PopupMenu>();
+
+    rebuildMenu();
+
+    shownPresetPath = model->currentPresetFile.getFullPathName();
+    nameLabel.setText (model->currentPresetFile.getFileNameWithoutExtension(), dontSendNotification);
+
+    updateNameLabelStyle();
+    startTimer (33);
 }
 
 NorvessaPresetMenuComponent::~NorvessaPresetMenuComponent()
 {
-    if (model != nullptr)
-        model->listeners.remove (this);
+    model->listeners.remove (this);
+    stopTimer();
+}
+
+//==============================================================================
+void NorvessaPresetMenuComponent::rebuildMenu()
+{
+    idTable.clear();
+    presetMenu->clear();
+    factoryMenu->clear();
+    userMenu->clear();
+
+    const auto defaultPreset = model->getDefaultPresetFile();
+
+    if (defaultPreset.existsAsFile())
+        addPresetItem (defaultPreset, *presetMenu);
+
+    const auto presetsFolder = model->getPresetsFolder();
+    addFolderToMenu (presetsFolder.getChildFile ("Factory"), *factoryMenu);
+    addFolderToMenu (presetsFolder.getChildFile ("User"), *userMenu);
+
+    presetMenu->addSubMenu ("Factory Presets", *factoryMenu, true);
+    presetMenu->addSubMenu ("User Presets", *userMenu, true);
+}
+
+void NorvessaPresetMenuComponent::addFolderToMenu (File folder, PopupMenu& menu)
+{
+    const FolderDescentGuard::ScopedEntry onDescent (descent, folder);
+
+    if (onDescent.isNew())
+        addFolderContentsToMenu (folder, menu);
+}
+
+void NorvessaPresetMenuComponent::addFolderContentsToMenu (const File& folder, PopupMenu& menu)
+{
+    auto children = folder.findChildFiles (File::findFilesAndDirectories, false, "*");
+
+    if (children.size() >= 2)
+    {
+        NaturalFolderOrderComparator order;
+        children.sort (order);
+    }
+
+    const auto& current = model->currentPresetFile;
+
+    for (const auto& child : children)
+    {
+        if (child.isDirectory())
+        {
+            // A link back to a folder on this descent would otherwise be walked until the stack runs out.
+            const FolderDescentGuard::ScopedEntry childOnDescent (descent, child);
+
+            if (! childOnDescent.isNew())
+                continue;
+
+            PopupMenu subMenu;
+            addFolderContentsToMenu (child, subMenu);
+            menu.addSubMenu (stripOrderPrefix (child.getFileName()), subMenu, true, nullptr,
+                             current.isAChildOf (child), 0);
+        }
+        else if (model->isValidPresetFile (child))
+        {
+            addPresetItem (child, menu);
+        }
+    }
+}
+
+void NorvessaPresetMenuComponent::addPresetItem (File file, PopupMenu& menu)
+{
+    const auto id = idTable.size() + 1;
+    const auto path = file.getFullPathName();
+    idTable.add ({ id, path });
+
+    menu.addItem (id, file.getFileNameWithoutExtension(), true,
+                  path == model->currentPresetFile.getFullPathName());
+}
+
+int NorvessaPresetMenuComponent::findMenuIdForPreset (String path) const
+{
+    auto id = -1;
+
+    for (const auto& entry : idTable)
+        if (entry.path == path)
+            id = entry.id;
+
+    return id;
+}
+
+//==============================================================================
+void NorvessaPresetMenuComponent::timerCallback()
+{
+    showCurrentPresetName();
+    updateNameLabelStyle();
+}
+
+void NorvessaPresetMenuComponent::updateNameLabelStyle()
+{
+    const auto italic = model->presetModified.load (std::memory_order_relaxed)
+                     && ! model->isFactoryPreset (model->currentPresetFile);
+
+    nameLabel.setItalic (italic);
 }
 
 void NorvessaPresetMenuComponent::presetChanged (String path)
 {
+    showPresetName (path);
+    nameLabel.setItalic (false);
+}
+
+void NorvessaPresetMenuComponent::showPresetName (const String& path)
+{
+    shownPresetPath = path;
     nameLabel.setText (File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension(), dontSendNotification);
-    nameLabel.setFont (nameLabel.getFont().withStyle (Font::plain));
+}
+
+bool NorvessaPresetMenuComponent::showCurrentPresetName()
+{
+    // A state restored by the host changes the current preset without telling its listeners.
+    const auto current = model->currentPresetFile.getFullPathName();
+
+    if (current == shownPresetPath || nameLabel.isBeingEdited())
+        return false;
+
+    presetChanged (current);
+    return true;
+}
+
+//==============================================================================
+void NorvessaPresetMenuComponent::mouseDown (const MouseEvent& e)
+{
+    if (e.eventComponent == &nameLabel)
+        showPresetMenu();
+}
+
+void NorvessaPresetMenuComponent::showPresetMenu()
+{
+    rebuildMenu();
+
+    // The answer is read against the table as it was shown, whatever rebuilds come in between.
+    presetMenu->showMenuAsync (PopupMenu::Options().withTargetComponent (&nameLabel).withMinimumWidth (175),
+                               [safeThis = SafePointer<NorvessaPresetMenuComponent> (this), shown = idTable] (int result)
+                               {
+                                   if (safeThis != nullptr && result > 0 && result <= shown.size())
+                                       safeThis->model->loadPreset (File (shown.getReference (result - 1).path), true);
+                               });
+}
+
+void NorvessaPresetMenuComponent::editorHidden (Label* label, TextEditor& editor)
+{
+    if (label != &nameLabel)
+        return;
+
+    // While the name was edited another preset may have become current; its file is not the one
+    // whose name the user was changing.
+    if (! showCurrentPresetName())
+        model->renameCurrentPreset (editor.getText());
+
+    // A refused rename leaves the typed text on the label although the file kept its name.
+    if (nameLabel.getText() != model->currentPresetFile.getFileNameWithoutExtension())
+        showPresetName (model->currentPresetFile.getFullPathName());
+}
+
+//==============================================================================
+void NorvessaPresetMenuComponent::buttonClicked (Button* button)
+{
+    if (button == saveButton.get())
+        showSaveMenu();
+    else if (button == loadButton.get())
+        showLoadChooser();
+    else if (button == previousButton.get())
+        loadNeighbour (false);
+    else if (button == nextButton.get())
+        loadNeighbour (true);
+}
+
+void NorvessaPresetMenuComponent::loadNeighbour (bool next)
+{
+    const auto id = findMenuIdForPreset (model->currentPresetFile.getFullPathName());
+    const auto n = idTable.size();
+
+    if (id == -1 || n == 0)
+        return;
+
+    // No wrap: at either end the current preset is named again, which the model skips.
+    const auto index = next ? jmin (n - 1, id)
+                            : (id < 2 ? 0 : jmin (n - 1, id - 2));
+
+    model->loadPreset (File (idTable.getReference (index).path), false);
+}
+
+void NorvessaPresetMenuComponent::showLoadChooser()
+{
+    openChooser.reset();
+    openChooser = QVRFileChooserLauncher::get().launch (
+        { "Load preset", model->getPresetsFolder(), "*." + model->presetExtension,
+          FileBrowserComponent::openMode | FileBrowserComponent::canSelectFiles },
+        [safeThis = SafePointer<NorvessaPresetMenuComponent> (this)] (const Array<File>& chosen)
+        {
+            if (safeThis != nullptr && ! chosen.isEmpty())
+                safeThis->model->loadPreset (chosen.getFirst(), false);
+        });
+}
+
+void NorvessaPresetMenuComponent::showSaveMenu()
+{
+    saveMenu->clear();
+
+    const SafePointer<NorvessaPresetMenuComponent> safeThis (this);
+    const auto current = model->currentPresetFile;
+
+    if (! model->isFactoryPreset (current))
+        saveMenu->addItem ("Overwrite current preset", [safeThis, current]
+        {
+            if (safeThis != nullptr)
+                safeThis->showOverwriteConfirmation (current);
+        });
+
+    saveMenu->addItem ("Save as new preset...", [safeThis]
+    {
+        if (safeThis != nullptr)
+            safeThis->showNewPresetDialog();
+    });
+
+    saveMenu->showMenuAsync (PopupMenu::Options().withTargetComponent (saveButton.get()).withMinimumWidth (195));
+}
+
+//==============================================================================
+void NorvessaPresetMenuComponent::showDialog (std::unique_ptr<AlertWindow> dialog, DialogAnswer onAnswer)
+{
+    openDialog = std::move (dialog);
+
+    auto* shown = openDialog.get();
+    shown->enterModalState (true, ModalCallbackFunction::create (
+        [safeThis = SafePointer<NorvessaPresetMenuComponent> (this), safeDialog = SafePointer<AlertWindow> (shown), onAnswer] (int result)
+        {
+            if (safeThis == nullptr || safeDialog == nullptr || safeThis->openDialog.get() != safeDialog.getComponent())
+                return;
+
+            // The dialog stays readable while its answer runs, and closes afterwards.
+            const auto answered = std::move (safeThis->openDialog);
+            onAnswer (*safeThis, *answered, result);
+        }), false);
+}
+
+void NorvessaPresetMenuComponent::showOverwriteConfirmation (const File& presetWhenChosen)
+{
+    auto dialog = std::make_unique<AlertWindow> ("OVERWRITE PRESET",
+                                                 "Are you sure you want to overwrite current preset?",
+                                                 MessageBoxIconType::NoIcon);
+    dialog->addButton ("NO", 0);
+    dialog->addButton ("YES", 1);
+
+    showDialog (std::move (dialog), [presetWhenChosen] (NorvessaPresetMenuComponent& bar, AlertWindow&, int result)
+    {
+        if (result == 1)
+            bar.overwriteConfirmed (presetWhenChosen);
+    });
+}
+
+void NorvessaPresetMenuComponent::overwriteConfirmed (const File& presetWhenChosen)
+{
+    // The answer was about that preset; another that has become current since is left alone.
+    if (model->currentPresetFile.getFullPathName() != presetWhenChosen.getFullPathName())
+        return;
+
+    if (! model->overwriteCurrentPreset())
+    {
+        showSaveError();
+        return;
+    }
+
+    nameLabel.setItalic (false);
+}
+
+void NorvessaPresetMenuComponent::showNewPresetDialog()
+{
+    auto dialog = std::make_unique<AlertWindow> ("NEW PRESET", String(), MessageBoxIconType::NoIcon);
+
+    const auto banks = model->getUserFolderNames();
+    dialog->addComboBox ("bank_name", banks, "bank");
+
+    auto* bank = dialog->getComboBoxComponent ("bank_name");
+    bank->setEditableText (true);
+
+    if (banks.isEmpty())
+        bank->setText ("Bank 1", dontSendNotification);
+
+    dialog->addTextEditor ("preset_name", "New Preset", "preset", false);
+    dialog->addButton ("CANCEL", 0);
+    dialog->addButton ("SAVE", 1);
+
+    showDialog (std::move (dialog), [] (NorvessaPresetMenuComponent& bar, AlertWindow& answered, int result)
+    {
+        if (result == 1)
+            bar.saveNewPreset (answered.getComboBoxComponent ("bank_name")->getText(),
+                               answered.getTextEditorContents ("preset_name"));
+    });
+}
+
+void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const String& name)
+{
+    // The typed texts become a path: both must name a file directly inside their folder, and an
+    // empty folder from a refused bank would put the preset at the file-system root.
+    if (name.isEmpty())
+        return;
+
+    if (! PresetManagerModel::isValidPresetName (name))
+    {
+        showSaveError();
+        return;
+    }
+
+    const auto folder = model->getUserFolder (bank);
+
+    if (folder == File())
+    {
+        showSaveError();
+        return;
+    }
+
+    const auto file = folder.getChildFile (name + "." + model->presetExtension);
+
+    if (! writePreset (file))
+    {
+        showSaveError();
+        return;
+    }
+
+    if (file.getFullPathName() == model->currentPresetFile.getFullPathName())
+    {
+        // The model does not load its current file again, so the state just written stays marked modified.
+        model->presetModified.store (false, std::memory_order_relaxed);
+        updateNameLabelStyle();
+    }
+    else
+    {
+        model->loadPreset (file, false);
+    }
+
+    rebuildMenu();
+}
+
+bool NorvessaPresetMenuComponent::writePreset (const File& file) const
+{
+    const auto xml = model->processor->createPresetXml();
+
+    if (xml == nullptr)
+        return false;
+
+    // A preset the user saved is never a factory preset.
+    xml->removeAttribute ("type");
+    return xml->writeTo (file);
+}
+
+void NorvessaPresetMenuComponent::showSaveError()
+{
+    QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", "An error occured while saving your preset");
 }
 
 } // namespace juce

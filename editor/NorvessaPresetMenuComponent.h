@@ -1,36 +1,130 @@
 #pragma once
 
+#include "framework/PresetOrdering.h"
 #include "framework/QVRComponentBase.h"
+#include "framework/QVRFileChooserLauncher.h"
 #include "framework/QVRImageButton.h"
 #include "processor/PresetManagerModel.h"
+
+#include <functional>
 
 namespace juce
 {
 
-/** The brand preset bar: the current preset's name and the buttons around it. It follows the
-    preset model, showing the name of each preset the model loads.
+/** The brand preset bar: the current preset's name, which opens a menu of the default preset and
+    the "Factory" and "User" trees, arrows that step through that menu, and a disk button to
+    overwrite the current preset or save a new one into a user bank. The name turns italic while
+    the current user preset has unsaved changes.
+
+    Every menu, dialog and chooser is asynchronous. The bar owns its open dialog and chooser and
+    closes them when it goes, and their answers do nothing once it is gone.
 */
 class NorvessaPresetMenuComponent : public QVRComponentBase,
-                                    public PresetManagerModel::Listener
+                                    public Button::Listener,
+                                    public PresetManagerModel::Listener,
+                                    public Label::Listener,
+                                    public Timer
 {
 public:
+    /** One preset item of the preset menu: its menu id and the full path of its file. */
+    struct MenuEntry
+    {
+        int id = 0;
+        String path;
+    };
+
+    /** The preset's name. A font made from an embedded typeface loses it when its style changes,
+        and the product's typeface has no italic face; so the label keeps the upright font it was
+        given, and draws the italic style as a slant of it.
+    */
+    class NameLabel : public Label
+    {
+    public:
+        /** Italic (style flags 2) or plain (0), the typeface kept for the plain style. */
+        void setItalic (bool italic);
+
+        void paint (Graphics&) override;
+
+    private:
+        Font uprightFont;
+    };
+
     explicit NorvessaPresetMenuComponent (PresetManagerModel* presetModel);
     ~NorvessaPresetMenuComponent() override;
 
+    /** A press on the name, with any button, opens the preset menu. */
+    void mouseDown (const MouseEvent&) override;
+    void resized() override {}
+    void timerCallback() override;
+    void labelTextChanged (Label*) override {}
+    void editorHidden (Label*, TextEditor&) override;
+    void buttonClicked (Button*) override;
     void presetChanged (String path) override;
 
+    /** Lists the default preset and the "Factory" and "User" trees again into the id table and menus. */
+    void rebuildMenu();
+    void addFolderToMenu (File folder, PopupMenu& menu);
+    void addPresetItem (File file, PopupMenu& menu);
+
+    /** The id of the last entry with exactly this path; -1 when there is none. */
+    int findMenuIdForPreset (String path) const;
+
+    /** Italic while the current preset has unsaved changes and is not a factory preset. */
+    void updateNameLabelStyle();
+
+    /** The save menu's first action: asks before overwriting the preset that was current when chosen. */
+    void showOverwriteConfirmation (const File& presetWhenChosen);
+
+    /** The save menu's second action: asks for a bank and a name and saves the state there. */
+    void showNewPresetDialog();
+
     Label& getNameLabel() noexcept { return nameLabel; }
+    QVRImageButton& getLoadButton() noexcept { return *loadButton; }
     QVRImageButton& getSaveButton() noexcept { return *saveButton; }
     QVRImageButton& getPreviousButton() noexcept { return *previousButton; }
     QVRImageButton& getNextButton() noexcept { return *nextButton; }
+    const Array<MenuEntry>& getIdTable() const noexcept { return idTable; }
+    const PopupMenu& getPresetMenu() const noexcept { return *presetMenu; }
+    const PopupMenu& getSaveMenu() const noexcept { return *saveMenu; }
+
+    /** The dialog the bar has open, or null. */
+    AlertWindow* getOpenDialog() const noexcept { return openDialog.get(); }
 
 protected:
-    Label nameLabel;
+    NameLabel nameLabel;
     // The load button exists for products that show it; this one never adds it to the bar.
     std::unique_ptr<QVRImageButton> loadButton, saveButton, previousButton, nextButton;
     PresetManagerModel* model = nullptr;
+    Array<MenuEntry> idTable;
+    std::unique_ptr<PopupMenu> presetMenu, saveMenu, factoryMenu, userMenu;
 
 private:
+    using DialogAnswer = std::function<void (NorvessaPresetMenuComponent&, AlertWindow&, int)>;
+
+    void addFolderContentsToMenu (const File& folder, PopupMenu& menu);
+    void showPresetMenu();
+    void showSaveMenu();
+    void showLoadChooser();
+    void loadNeighbour (bool next);
+
+    /** Shows the dialog as the bar's one open dialog; the answer runs only while bar and dialog live. */
+    void showDialog (std::unique_ptr<AlertWindow> dialog, DialogAnswer onAnswer);
+
+    void overwriteConfirmed (const File& presetWhenChosen);
+    void saveNewPreset (const String& bank, const String& name);
+    bool writePreset (const File& file) const;
+
+    /** Puts the current preset's name on the label when the label shows another preset. */
+    bool showCurrentPresetName();
+    void showPresetName (const String& path);
+
+    static void showSaveError();
+
+    FolderDescentGuard descent;
+    String shownPresetPath;
+    std::unique_ptr<AlertWindow> openDialog;
+    std::unique_ptr<QVRFileChooserLauncher::Session> openChooser;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorvessaPresetMenuComponent)
 };
 

@@ -1,0 +1,564 @@
+#include "BinaryData.h"
+#include "BrandPresetBarFixture.h"
+
+namespace
+{
+class SaveTest : public BrandPresetBarTest
+{
+protected:
+    /** Opens the save menu from the disk button and chooses an item in it. */
+    static void chooseSaveItem (juce::NorvessaPresetMenuComponent& bar, const juce::String& text)
+    {
+        bar.buttonClicked (&bar.getSaveButton());
+        ASSERT_TRUE (chooseMenuPath ({ text }));
+    }
+
+    /** Fills the new-preset dialog's fields by name and answers it. */
+    static void answerNewPreset (const juce::String& bank, const juce::String& name, const juce::String& button = "SAVE")
+    {
+        auto* dialog = waitForAlert();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_EQ (dialog->getName(), "NEW PRESET");
+        dialog->getComboBoxComponent ("bank_name")->setText (bank, juce::dontSendNotification);
+        dialog->getTextEditor ("preset_name")->setText (name, false);
+        pressButton (*dialog, button);
+    }
+
+    void saveNewPreset (juce::NorvessaPresetMenuComponent& bar, const juce::String& bank, const juce::String& name)
+    {
+        chooseSaveItem (bar, "Save as new preset...");
+        answerNewPreset (bank, name);
+    }
+
+    float savedDepth (const juce::File& file) const
+    {
+        const auto xml = juce::XmlDocument::parse (file);
+
+        if (xml == nullptr)
+            return -1.0f;
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == ondrel::ParameterIDs::depth)
+                return (float) param->getDoubleAttribute ("value");
+
+        return -1.0f;
+    }
+
+    bool waitForItalic (juce::Label& label, bool italic) const
+    {
+        return pumpMessagesUntil ([&] { return isItalic (label) == italic; }, 2000);
+    }
+};
+} // namespace
+
+TEST_F (SaveTest, OffersOverwriteOnlyForAPresetThatIsNotAFactoryOne)
+{
+    writePreset ("Factory/f.norvessa", true);
+    writePreset ("User/u.norvessa");
+
+    struct Case
+    {
+        const char* preset;
+        juce::StringArray items;
+    };
+
+    const Case cases[] = {
+        { "Factory/f.norvessa", { "Save as new preset..." } },
+        { "User/u.norvessa", { "Overwrite current preset", "Save as new preset..." } },
+    };
+
+    const auto bar = makeBar();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        model.loadPreset (preset (c.preset), true);
+        bar->buttonClicked (&bar->getSaveButton());
+        EXPECT_EQ (menuTexts (bar->getSaveMenu()), c.items);
+        EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Save as new preset...") != nullptr; }));
+        closeEverything();
+    }
+}
+
+TEST_F (SaveTest, SavesANewPresetIntoANewBankAndMakesItCurrent)
+{
+    writePreset ("Factory/f.norvessa", true);
+    model.loadPreset (preset ("Factory/f.norvessa"), true);
+    modifyState (33.0f);
+
+    const auto bar = makeBar();
+    saveNewPreset (*bar, "Pads", "Warm");
+
+    const auto saved = preset ("User/Pads/Warm.norvessa");
+    ASSERT_TRUE (saved.existsAsFile());
+
+    const auto xml = juce::XmlDocument::parse (saved);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->hasAttribute ("type"));
+    EXPECT_FALSE (model.isFactoryPreset (saved));
+    EXPECT_FLOAT_EQ (savedDepth (saved), 33.0f);
+    EXPECT_TRUE (saved.loadFileAsString().contains ("\r\n"));
+
+    EXPECT_EQ (model.currentPresetFile, saved);
+    EXPECT_EQ (bar->getNameLabel().getText(), "Warm");
+    EXPECT_NE (bar->findMenuIdForPreset (saved.getFullPathName()), -1);
+    EXPECT_EQ (numModalComponents(), 0);
+}
+
+TEST_F (SaveTest, SavingTheSameNameAgainReplacesItWithoutAQuestionAndShowsItPlain)
+{
+    const auto bar = makeBar();
+    saveNewPreset (*bar, "Pads", "Warm");
+    const auto saved = preset ("User/Pads/Warm.norvessa");
+    ASSERT_EQ (model.currentPresetFile, saved);
+
+    modifyState (64.0f);
+    ASSERT_TRUE (waitForItalic (bar->getNameLabel(), true));
+
+    saveNewPreset (*bar, "Pads", "Warm");
+
+    EXPECT_EQ (numModalComponents(), 0);
+    EXPECT_FLOAT_EQ (savedDepth (saved), 64.0f);
+    EXPECT_FALSE (model.presetModified.load());
+    EXPECT_FALSE (isItalic (bar->getNameLabel()));
+    EXPECT_EQ (preset ("User/Pads").findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST_F (SaveTest, OffersTheUserBanksOrBank1WhenThereAreNone)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray banks;
+        juce::String shown;
+    };
+
+    const Case cases[] = {
+        { "no banks", {}, "Bank 1" },
+        { "one bank", { "Leads" }, "Leads" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        preset ("User").deleteRecursively();
+
+        for (const auto& bank : c.banks)
+            preset ("User/" + bank).createDirectory();
+
+        const auto bar = makeBar();
+        chooseSaveItem (*bar, "Save as new preset...");
+
+        auto* dialog = waitForAlert();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getName(), "NEW PRESET");
+        EXPECT_EQ (dialogMessage (*dialog), juce::String());
+        EXPECT_EQ (dialog->getAlertType(), juce::MessageBoxIconType::NoIcon);
+        EXPECT_EQ (buttonTexts (*dialog), juce::StringArray ({ "CANCEL", "SAVE" }));
+
+        auto* bank = dialog->getComboBoxComponent ("bank_name");
+        ASSERT_NE (bank, nullptr);
+        EXPECT_TRUE (bank->isTextEditable());
+        EXPECT_EQ (bank->getText(), c.shown);
+        EXPECT_EQ (bank->getNumItems(), c.banks.size());
+
+        if (! c.banks.isEmpty())
+        {
+            EXPECT_EQ (bank->getItemId (0), 1);
+            EXPECT_EQ (bank->getSelectedId(), 1);
+        }
+
+        EXPECT_EQ (dialog->getTextEditorContents ("preset_name"), "New Preset");
+        pressButton (*dialog, "SAVE");
+
+        EXPECT_TRUE (preset ("User/" + c.shown + "/New Preset.norvessa").existsAsFile());
+    }
+}
+
+TEST_F (SaveTest, CancelOrAnEmptyNameSavesNothingAndSaysNothing)
+{
+    const auto before = everythingUnderRoot();
+    const auto bar = makeBar();
+
+    chooseSaveItem (*bar, "Save as new preset...");
+    answerNewPreset ("Pads", "Warm", "CANCEL");
+    EXPECT_EQ (everythingUnderRoot(), before);
+
+    chooseSaveItem (*bar, "Save as new preset...");
+    answerNewPreset ("Pads", "");
+    pumpMessagesFor (50);
+
+    EXPECT_EQ (numModalComponents(), 0);
+    EXPECT_EQ (everythingUnderRoot(), before);
+}
+
+TEST_F (SaveTest, RefusesNamesAndBanksThatAreNotPlainFileNames)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String bank, preset;
+    };
+
+    const Case cases[] = {
+        { "name up a folder", "Pads", "../x" },
+        { "name with a folder", "Pads", "a/b" },
+        { "name with a backslash", "Pads", "a\\b" },
+        { "hidden name", "Pads", ".x" },
+        { "name of spaces", "Pads", "   " },
+        { "name with a control character", "Pads", juce::String ("a") + juce::String::charToString (0x07) + "b" },
+        { "bank up a folder", "../x", "Warm" },
+        { "bank with a folder", "a/b", "Warm" },
+        { "hidden bank", ".x", "Warm" },
+        { "empty bank", "", "Warm" },
+        { "bank with a control character", juce::String ("a") + juce::String::charToString (0x0a) + "b", "Warm" },
+        { "absolute bank", "/tmp", "Warm" },
+    };
+
+    const auto before = everythingUnderRoot();
+    const auto bar = makeBar();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        saveNewPreset (*bar, c.bank, c.preset);
+        expectSaveErrorBox();
+        EXPECT_EQ (everythingUnderRoot(), before);
+    }
+}
+
+TEST_F (SaveTest, AFailedWriteShowsTheSaveBox)
+{
+    // Longer than any file name the file system takes, which fails even for root.
+    const auto tooLong = juce::String::repeatedString ("n", 300);
+    const auto bar = makeBar();
+
+    saveNewPreset (*bar, "Pads", tooLong);
+
+    expectSaveErrorBox();
+    EXPECT_TRUE (preset ("User/Pads").findChildFiles (juce::File::findFiles, false).isEmpty());
+}
+
+TEST_F (SaveTest, ADialogStillOpenWhenTheBarGoesGoesWithIt)
+{
+    auto bar = makeBar();
+    chooseSaveItem (*bar, "Save as new preset...");
+    juce::Component::SafePointer<juce::AlertWindow> dialog (waitForAlert());
+    ASSERT_NE (dialog, nullptr);
+
+    bar.reset();
+    pumpMessagesFor (30);
+
+    EXPECT_EQ (dialog, nullptr);
+    EXPECT_EQ (numModalComponents(), 0);
+    EXPECT_FALSE (preset ("User").exists());
+}
+
+//==============================================================================
+TEST_F (SaveTest, OverwriteAsksFirstAndYesWritesTheCurrentPreset)
+{
+    const auto user = writePreset ("User/Bank/u.norvessa");
+    model.loadPreset (user, true);
+    const auto bar = makeBar();
+    modifyState (21.0f);
+    ASSERT_TRUE (waitForItalic (bar->getNameLabel(), true));
+
+    chooseSaveItem (*bar, "Overwrite current preset");
+    auto* dialog = waitForAlert();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "OVERWRITE PRESET");
+    EXPECT_EQ (dialogMessage (*dialog), "Are you sure you want to overwrite current preset?");
+    EXPECT_EQ (dialog->getAlertType(), juce::MessageBoxIconType::NoIcon);
+    EXPECT_EQ (buttonTexts (*dialog), juce::StringArray ({ "NO", "YES" }));
+
+    pressButton (*dialog, "YES");
+
+    EXPECT_FLOAT_EQ (savedDepth (user), 21.0f);
+    EXPECT_FALSE (model.presetModified.load());
+    EXPECT_FALSE (isItalic (bar->getNameLabel()));
+    EXPECT_EQ (numModalComponents(), 0);
+}
+
+TEST_F (SaveTest, OverwriteAnsweredNoWritesNothing)
+{
+    const auto user = writePreset ("User/Bank/u.norvessa");
+    model.loadPreset (user, true);
+    const auto before = user.loadFileAsString();
+    const auto bar = makeBar();
+    modifyState (21.0f);
+
+    chooseSaveItem (*bar, "Overwrite current preset");
+    auto* dialog = waitForAlert();
+    ASSERT_NE (dialog, nullptr);
+    pressButton (*dialog, "NO");
+
+    EXPECT_EQ (user.loadFileAsString(), before);
+    EXPECT_TRUE (model.presetModified.load());
+    EXPECT_TRUE (waitForItalic (bar->getNameLabel(), true));
+}
+
+TEST_F (SaveTest, OverwritingAMissingFileShowsTheSaveBoxAndStaysItalic)
+{
+    const auto user = writePreset ("User/Bank/u.norvessa");
+    model.loadPreset (user, true);
+    const auto bar = makeBar();
+    modifyState (21.0f);
+
+    chooseSaveItem (*bar, "Overwrite current preset");
+    auto* dialog = waitForAlert();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (user.deleteFile());
+    pressButton (*dialog, "YES");
+
+    expectSaveErrorBox();
+    EXPECT_FALSE (user.exists());
+    EXPECT_TRUE (model.presetModified.load());
+    EXPECT_TRUE (isItalic (bar->getNameLabel()));
+}
+
+TEST_F (SaveTest, OverwriteWritesNothingWhenAnotherPresetBecameCurrentMeanwhile)
+{
+    const auto first = writePreset ("User/Bank/first.norvessa");
+    const auto second = writePreset ("User/Bank/second.norvessa");
+    const auto firstBefore = first.loadFileAsString();
+    const auto secondBefore = second.loadFileAsString();
+    model.loadPreset (first, true);
+    const auto bar = makeBar();
+    modifyState (21.0f);
+
+    chooseSaveItem (*bar, "Overwrite current preset");
+    auto* dialog = waitForAlert();
+    ASSERT_NE (dialog, nullptr);
+    model.loadPreset (second, true);
+    modifyState (42.0f);
+    pressButton (*dialog, "YES");
+
+    EXPECT_EQ (first.loadFileAsString(), firstBefore);
+    EXPECT_EQ (second.loadFileAsString(), secondBefore);
+    EXPECT_TRUE (model.presetModified.load());
+}
+
+//==============================================================================
+TEST_F (SaveTest, TheNameIsItalicOnlyWhileAUserPresetIsModified)
+{
+    writePreset ("Factory/f.norvessa", true);
+    const auto user = writePreset ("User/u.norvessa");
+
+    struct Case
+    {
+        const char* preset;
+        bool italicWhenModified;
+    };
+
+    const Case cases[] = { { "User/u.norvessa", true }, { "Factory/f.norvessa", false } };
+    const auto bar = makeBar();
+    auto& label = bar->getNameLabel();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        model.loadPreset (preset (c.preset), true);
+        EXPECT_FALSE (isItalic (label));
+
+        modifyState (c.italicWhenModified ? 11.0f : 12.0f);
+
+        if (c.italicWhenModified)
+        {
+            EXPECT_TRUE (waitForItalic (label, true));
+        }
+        else
+        {
+            pumpMessagesFor (150);
+            EXPECT_FALSE (isItalic (label));
+        }
+
+        // A load shows the name plain at once.
+        model.loadPreset (preset (c.preset), true);
+        EXPECT_FALSE (isItalic (label));
+    }
+}
+
+TEST_F (SaveTest, TheNameKeepsItsEmbeddedTypefaceThroughItalicAndBack)
+{
+    const auto user = writePreset ("User/u.norvessa");
+    model.loadPreset (user, true);
+    const auto bar = makeBar();
+    auto& label = bar->getNameLabel();
+
+    const auto roboto = juce::Typeface::createSystemTypefaceFor (OndrelBinary::RobotoRegular_ttf,
+                                                                 (size_t) OndrelBinary::RobotoRegular_ttfSize);
+    label.setFont (juce::Font (roboto).withHeight (20.0f));
+
+    modifyState (11.0f);
+    ASSERT_TRUE (waitForItalic (label, true));
+    EXPECT_EQ (label.getFont().getStyleFlags(), (int) juce::Font::italic);
+
+    // The slanted name is drawn in the upright typeface, so it shows as many pixels as that would.
+    const auto litPixels = [&label]
+    {
+        const auto image = label.createComponentSnapshot (label.getLocalBounds());
+        auto lit = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                lit += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+        return lit;
+    };
+
+    const auto slanted = litPixels();
+    EXPECT_GT (slanted, 0);
+
+    model.loadPreset (user, true);
+    EXPECT_EQ (label.getFont().getStyleFlags(), (int) juce::Font::plain);
+    EXPECT_EQ (label.getFont().getTypefacePtr().get(), roboto.get());
+    EXPECT_FLOAT_EQ (label.getFont().getHeight(), 20.0f);
+    EXPECT_NEAR ((double) slanted, (double) litPixels(), 0.25 * slanted);
+}
+
+TEST_F (SaveTest, AStateRestoredWhileTheBarIsOpenShowsItsPresetsName)
+{
+    const auto first = writePreset ("User/Bank/first.norvessa");
+    const auto second = writePreset ("User/Bank/second.norvessa");
+    model.loadPreset (second, true);
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    model.loadPreset (first, true);
+    const auto bar = makeBar();
+    ASSERT_EQ (bar->getNameLabel().getText(), "first");
+
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_EQ (model.currentPresetFile, second);
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bar->getNameLabel().getText() == "second"; }, 2000));
+    EXPECT_FALSE (isItalic (bar->getNameLabel()));
+}
+
+//==============================================================================
+namespace
+{
+class RenameTest : public BrandPresetBarTest
+{
+protected:
+    /** Opens the name's editor as a double click would and types into it. */
+    static juce::TextEditor& editName (juce::NorvessaPresetMenuComponent& bar, const juce::String& text)
+    {
+        auto& label = bar.getNameLabel();
+        label.showEditor();
+        auto* editor = label.getCurrentTextEditor();
+        EXPECT_NE (editor, nullptr);
+        editor->setText (text, true);
+        return *editor;
+    }
+
+    static void waitUntilEdited (juce::Label& label)
+    {
+        EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }, 2000));
+    }
+};
+} // namespace
+
+TEST_F (RenameTest, ReturnRenamesTheCurrentPreset)
+{
+    const auto old = writePreset ("User/Bank/Old.norvessa");
+    model.loadPreset (old, true);
+    const auto bar = makeBar();
+
+    auto& editor = editName (*bar, "New");
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    waitUntilEdited (bar->getNameLabel());
+
+    const auto renamed = preset ("User/Bank/New.norvessa");
+    EXPECT_TRUE (renamed.existsAsFile());
+    EXPECT_FALSE (old.exists());
+    EXPECT_EQ (model.currentPresetFile, renamed);
+    EXPECT_EQ (bar->getNameLabel().getText(), "New");
+}
+
+TEST_F (RenameTest, EscapeOrALossOfFocusChangesNothing)
+{
+    const auto old = writePreset ("User/Bank/Old.norvessa");
+    model.loadPreset (old, true);
+    const auto bar = makeBar();
+    const auto before = everythingUnderRoot();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::TextEditor&)> leave;
+    };
+
+    const Case cases[] = {
+        { "escape", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+        { "loss of focus", [] (juce::TextEditor& e)
+          {
+              e.giveAwayKeyboardFocus();
+              e.focusLost (juce::Component::focusChangedByMouseClick);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.leave (editName (*bar, "Typed"));
+        waitUntilEdited (bar->getNameLabel());
+
+        EXPECT_EQ (everythingUnderRoot(), before);
+        EXPECT_EQ (model.currentPresetFile, old);
+        EXPECT_EQ (bar->getNameLabel().getText(), "Old");
+    }
+}
+
+TEST_F (RenameTest, ARefusedRenameLeavesEveryFileAndShowsTheOldName)
+{
+    const auto old = writePreset ("User/Bank/Old.norvessa");
+    writePreset ("User/Bank/Taken.norvessa");
+    model.loadPreset (old, true);
+    const auto bar = makeBar();
+    const auto before = everythingUnderRoot();
+
+    for (const auto* typed : { "Taken", "../x", "a/b", ".hidden", "" })
+    {
+        SCOPED_TRACE (typed);
+        editName (*bar, typed).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        waitUntilEdited (bar->getNameLabel());
+
+        EXPECT_EQ (everythingUnderRoot(), before);
+        EXPECT_EQ (model.currentPresetFile, old);
+        EXPECT_EQ (bar->getNameLabel().getText(), "Old");
+    }
+}
+
+TEST_F (RenameTest, RenamingAMissingFileShowsTheOldName)
+{
+    const auto old = writePreset ("User/Bank/Old.norvessa");
+    model.loadPreset (old, true);
+    const auto bar = makeBar();
+    ASSERT_TRUE (old.deleteFile());
+
+    editName (*bar, "New").keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    waitUntilEdited (bar->getNameLabel());
+
+    EXPECT_FALSE (preset ("User/Bank/New.norvessa").exists());
+    EXPECT_EQ (bar->getNameLabel().getText(), "Old");
+}
+
+TEST_F (RenameTest, AnEditOfAPresetThatIsNoLongerCurrentRenamesNothing)
+{
+    const auto first = writePreset ("User/Bank/first.norvessa");
+    const auto second = writePreset ("User/Bank/second.norvessa");
+    model.loadPreset (first, true);
+    const auto bar = makeBar();
+
+    // The host restores a state naming another preset while the name is being edited.
+    auto& editor = editName (*bar, "first");
+    model.currentPresetFile = second;
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    waitUntilEdited (bar->getNameLabel());
+
+    EXPECT_TRUE (first.existsAsFile());
+    EXPECT_TRUE (second.existsAsFile());
+    EXPECT_EQ (bar->getNameLabel().getText(), "second");
+}
