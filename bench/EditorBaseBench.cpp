@@ -120,16 +120,3 @@ void BM_PaintEditor (benchmark::State& state)
 BENCHMARK (BM_PaintEditor)->ArgName ("percent")->Arg (80)->Arg (90)->Arg (100)->Unit (benchmark::kMillisecond);
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -68,16 +68,3 @@ void BM_RepaintEditor (benchmark::State& state)
 BENCHMARK (BM_RepaintEditor)->ArgName ("size")->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

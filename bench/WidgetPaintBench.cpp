@@ -129,16 +129,3 @@ void BM_ValueBubble (benchmark::State& state)
 BENCHMARK (BM_ValueBubble)->ArgName ("shadow")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -78,53 +78,16 @@ void QVRImageButton::dismissOwnBubble()
 
 //==============================================================================
 QVRImageButton::PopupDisplayComponent::PopupDisplayComponent (QVRImageButton& ownerToUse, bool isOnDesktop)
-    : owner (ownerToUse)
+    : QVRValueBubble (ownerToUse, Font(), isOnDesktop,
+                      [&ownerToUse] { ownerToUse.dismissOwnBubble(); },
+                      ownerToUse.lastBubbleDismissalMs),
+      owner (ownerToUse)
 {
-    if (isOnDesktop)
-        setTransform (AffineTransform::scale (Component::getApproximateScaleFactorForComponent (&owner)));
-
-    setAlwaysOnTop (true);
-    setLookAndFeel (&owner.getLookAndFeel());
-}
-
-QVRImageButton::PopupDisplayComponent::~PopupDisplayComponent()
-{
-    owner.lastBubbleDismissalMs = Time::getMillisecondCounterHiRes();
-}
-
-void QVRImageButton::PopupDisplayComponent::getContentSize (int& width, int& height)
-{
-    width = (int) std::ceil (font.getStringWidthFloat (text)) + 18;
-    height = (int) (font.getHeight() * 1.6f);
-}
-
-void QVRImageButton::PopupDisplayComponent::paintContent (Graphics& g, int width, int height)
-{
-    g.setFont (font);
-    g.setColour (owner.findColour (TooltipWindow::textColourId, true));
-    g.drawFittedText (text, Rectangle<int> (width, height), Justification::centred, 1);
-}
-
-void QVRImageButton::PopupDisplayComponent::timerCallback()
-{
-    stopTimer();
-    owner.dismissOwnBubble();
 }
 
 void QVRImageButton::PopupDisplayComponent::setText (const String& newText)
 {
-    text = newText;
-
-    const auto area = owner.getLocalBounds().reduced (owner.bubbleInsetX, owner.bubbleInsetY);
-
-    // On the desktop the bubble carries the editor's scale as a transform, so the target is
-    // given in its own, unscaled coordinates.
-    const auto target = getParentComponent() != nullptr
-                            ? getParentComponent()->getLocalArea (&owner, area)
-                            : owner.localAreaToGlobal (area).transformedBy (getTransform().inverted());
-
-    BubbleComponent::setPosition (target, 15, 10);
-    repaint();
+    showTextAt (newText, owner.getLocalBounds().reduced (owner.bubbleInsetX, owner.bubbleInsetY));
 }
 
 } // namespace juce

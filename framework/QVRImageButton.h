@@ -2,6 +2,7 @@
 
 #include "framework/ContextualHelpManager.h"
 #include "framework/HintClient.h"
+#include "framework/QVRValueBubble.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -55,26 +56,16 @@ private:
 };
 
 /** The image button's value bubble. */
-class QVRImageButton::PopupDisplayComponent : public BubbleComponent,
-                                              public Timer
+class QVRImageButton::PopupDisplayComponent : public QVRValueBubble
 {
 public:
     PopupDisplayComponent (QVRImageButton& owner, bool isOnDesktop);
-    ~PopupDisplayComponent() override;
-
-    void getContentSize (int& width, int& height) override;
-    void paintContent (Graphics&, int width, int height) override;
-    void timerCallback() override;
 
     /** Shows newText and points the bubble at the button, inside its insets. */
     void setText (const String& newText);
 
-    const String& getText() const noexcept { return text; }
-
 private:
     QVRImageButton& owner;
-    Font font;
-    String text;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopupDisplayComponent)
 };

@@ -459,54 +459,17 @@ void QVRSlider::dismissOwnBubble()
 
 //==============================================================================
 QVRSlider::PopupDisplayComponent::PopupDisplayComponent (QVRSlider& ownerToUse, bool isOnDesktop)
-    : owner (ownerToUse),
-      font (ownerToUse.getLookAndFeel().getSliderPopupFont (ownerToUse))
+    : QVRValueBubble (ownerToUse, ownerToUse.getLookAndFeel().getSliderPopupFont (ownerToUse), isOnDesktop,
+                      [&ownerToUse] { ownerToUse.dismissOwnBubble(); },
+                      ownerToUse.lastBubbleDismissalMs),
+      owner (ownerToUse)
 {
-    if (isOnDesktop)
-        setTransform (AffineTransform::scale (Component::getApproximateScaleFactorForComponent (&owner)));
-
-    setAlwaysOnTop (true);
     setAllowedPlacement (owner.getLookAndFeel().getSliderPopupPlacement (owner));
-    setLookAndFeel (&owner.getLookAndFeel());
-}
-
-QVRSlider::PopupDisplayComponent::~PopupDisplayComponent()
-{
-    owner.lastBubbleDismissalMs = Time::getMillisecondCounterHiRes();
-}
-
-void QVRSlider::PopupDisplayComponent::getContentSize (int& width, int& height)
-{
-    width = (int) std::ceil (font.getStringWidthFloat (text)) + 18;
-    height = (int) (font.getHeight() * 1.6f);
-}
-
-void QVRSlider::PopupDisplayComponent::paintContent (Graphics& g, int width, int height)
-{
-    g.setFont (font);
-    g.setColour (owner.findColour (TooltipWindow::textColourId, true));
-    g.drawFittedText (text, Rectangle<int> (width, height), Justification::centred, 1);
-}
-
-void QVRSlider::PopupDisplayComponent::timerCallback()
-{
-    stopTimer();
-    owner.dismissOwnBubble();
 }
 
 void QVRSlider::PopupDisplayComponent::updatePosition (const String& newText)
 {
-    text = newText;
-
-    Rectangle<int> target;
-
-    if (auto* parent = getParentComponent())
-        target = parent->getLocalArea (&owner, owner.getLocalBounds());
-    else
-        target = owner.getScreenBounds().transformedBy (getTransform().inverted());
-
-    BubbleComponent::setPosition (target.translated (owner.bubbleOffsetX, owner.bubbleOffsetY), 15, 10);
-    repaint();
+    showTextAt (newText, owner.getLocalBounds(), { owner.bubbleOffsetX, owner.bubbleOffsetY });
 }
 
 //==============================================================================

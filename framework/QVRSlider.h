@@ -4,6 +4,7 @@
 #include "framework/HintClient.h"
 #include "framework/QVRParameterMenu.h"
 #include "framework/QVRParametrizable.h"
+#include "framework/QVRValueBubble.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -120,26 +121,16 @@ private:
 };
 
 /** The slider's own value bubble: shows the value text beside the slider. */
-class QVRSlider::PopupDisplayComponent : public BubbleComponent,
-                                         public Timer
+class QVRSlider::PopupDisplayComponent : public QVRValueBubble
 {
 public:
     PopupDisplayComponent (QVRSlider& owner, bool isOnDesktop);
-    ~PopupDisplayComponent() override;
-
-    void getContentSize (int& width, int& height) override;
-    void paintContent (Graphics&, int width, int height) override;
-    void timerCallback() override;
 
     /** Shows text and points the bubble at the slider again. */
     void updatePosition (const String& newText);
 
-    const String& getText() const noexcept { return text; }
-
 private:
     QVRSlider& owner;
-    Font font;
-    String text;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopupDisplayComponent)
 };

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "framework/QVRControlSetup.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,7 @@ namespace
 class ControlSetupTest : public ::testing::Test, protected EditorFixture
 {
 protected:
-    static juce::QVRMidiMapping mixMapping()
-    {
-        juce::QVRMidiMapping mapping;
-        mapping.type = juce::QVRMidiMapping::setParameter;
-        mapping.data1 = "paramMix";
-        return mapping;
-    }
+    static juce::QVRMidiMapping mixMapping() { return parameterMapping ("paramMix"); }
 };
 
 /** Makes the processors built in its lifetime look as if a host of the given format made them. */
@@ -24,11 +19,6 @@ struct ScopedPluginFormat
     explicit ScopedPluginFormat (juce::AudioProcessor::WrapperType type) { juce::AudioProcessor::setTypeOfNextNewPlugin (type); }
     ~ScopedPluginFormat() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
 };
-
-juce::Image picture (int width, int height)
-{
-    return juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-}
 
 TEST_F (ControlSetupTest, SliderGoesIntoItsParentWithItsTypedValueFieldBeside)
 {
@@ -97,15 +87,15 @@ TEST_F (ControlSetupTest, ButtonTakesThePictureSizeAndSendsItsHintToTheEditor)
         int width, height;
     };
 
-    for (const auto& c : { Case { "no picture", juce::Image(), 0, 0 }, Case { "16 x 16", picture (16, 16), 16, 16 } })
+    for (const auto& c : { Case { "no picture", juce::Image(), 0, 0 }, Case { "16 x 16", widgettest::blankImage (16, 16), 16, 16 } })
     {
         SCOPED_TRACE (c.name);
         const auto editor = makeEditor();
         juce::Component parent;
         juce::QVRSimpleImageButton button;
         auto normal = c.normal;
-        auto over = picture (16, 16);
-        auto down = picture (16, 16);
+        auto over = widgettest::blankImage (16, 16);
+        auto down = widgettest::blankImage (16, 16);
 
         editor->controlSetup->buttonSetup (button, &parent, normal, over, down);
 

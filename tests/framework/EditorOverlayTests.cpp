@@ -11,13 +11,7 @@ namespace
 class EditorOverlayTest : public ::testing::Test, protected EditorFixture
 {
 protected:
-    static juce::QVRMidiMapping depthMapping()
-    {
-        juce::QVRMidiMapping mapping;
-        mapping.type = juce::QVRMidiMapping::setParameter;
-        mapping.data1 = "paramDepth";
-        return mapping;
-    }
+    static juce::QVRMidiMapping depthMapping() { return parameterMapping ("paramDepth"); }
 
     /** Where a bubble pointing at area would sit in the editor's main container. */
     static juce::Rectangle<int> bubbleBoundsFor (TestEditor& editor, juce::Rectangle<int> area)

@@ -67,6 +67,15 @@ struct EditorFixture : ProcessorFixture
 
     /** Where the settings file lies when the processor's application folder is redirected. */
     juce::File settingsFile() const { return folders.applicationFolder.getChildFile ("plugin.settings"); }
+
+    /** A mapping that makes a controller set the parameter with this ID. */
+    static juce::QVRMidiMapping parameterMapping (const juce::String& parameterID)
+    {
+        juce::QVRMidiMapping mapping;
+        mapping.type = juce::QVRMidiMapping::setParameter;
+        mapping.data1 = parameterID;
+        return mapping;
+    }
 };
 
 /** Fills the size table and the combo box with the three sizes a product offers. */
