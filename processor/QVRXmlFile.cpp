@@ -1,5 +1,7 @@
 #include "processor/QVRXmlFile.h"
 
+#include "processor/QVRXmlParseCheck.h"
+
 #include <sys/stat.h>
 
 namespace juce
@@ -53,6 +55,9 @@ std::unique_ptr<XmlElement> QVRXmlFile::readFile (const File& file)
 std::unique_ptr<XmlElement> QVRXmlFile::parseText (const String& text)
 {
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return {};
+
+    if (! QVRXmlParseCheck::isSafeToParse (text, maximumNesting))
         return {};
 
     XmlDocument document (text);
