@@ -57,6 +57,13 @@ std::unique_ptr<XmlElement> QVRXmlFile::parseText (const String& text)
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
         return {};
 
+    // JUCE steps through UTF-8 by its lead bytes, so an incomplete sequence at the end would
+    // take its parser (and the check below) past the end of the text.
+    const auto* raw = text.toRawUTF8();
+
+    if (! CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+        return {};
+
     if (! QVRXmlParseCheck::isSafeToParse (text, maximumNesting))
         return {};
 

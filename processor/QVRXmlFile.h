@@ -34,8 +34,9 @@ struct QVRXmlFile
     /** The root element of a regular file of at most maximumFileSize bytes, or null. */
     static std::unique_ptr<XmlElement> readFile (const File& file);
 
-    /** The root element of an XML text, or null when it does not parse, declares a DTD, nests
-        deeper than maximumNesting or is otherwise unsafe for JUCE's parser (see QVRXmlParseCheck).
+    /** The root element of an XML text, or null when it does not parse, is not valid UTF-8,
+        declares a DTD, nests deeper than maximumNesting or is otherwise unsafe for JUCE's parser
+        (see QVRXmlParseCheck).
     */
     static std::unique_ptr<XmlElement> parseText (const String& text);
 

@@ -116,6 +116,22 @@ TEST (XmlNesting, TextsThatJuceCouldNotParseSafelyAreRefused)
         { "an unknown entity whose name is markup", "<r>&<n><n>;</r>", false },
     };
 
+    // A text made from bytes as they are (as a state block's is) may hold invalid UTF-8, which
+    // JUCE would step through past its end. Files are read as Windows-1252 when not UTF-8.
+    struct BytesCase { const char* name; const char* bytes; bool accepted; };
+    const BytesCase byteCases[] = {
+        { "UTF-8 text", "<r a=\"\xc3\xa9\"/>", true },
+        { "a text ending in an incomplete sequence", "<r/>\xf0", false },
+        { "an incomplete sequence inside an attribute", "<r a=\"\xe2\x82\"/>", false },
+    };
+
+    for (const auto& c : byteCases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::String text (juce::CharPointer_UTF8 (c.bytes), juce::CharPointer_UTF8 (c.bytes + std::strlen (c.bytes)));
+        EXPECT_EQ (juce::QVRXmlFile::parseText (text) != nullptr, c.accepted);
+    }
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
