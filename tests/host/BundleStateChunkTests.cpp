@@ -117,6 +117,12 @@ TEST_F (BundleStateChunkTest, TrailerSizesThatDoNotFitLeaveThePrivateDataOut)
     // The largest size that fits: everything between the first 8 bytes and the size field.
     const auto largestFitting = (juce::uint64) (processorBlock.getSize() + 8 + bypassOn.getSize()) - 8;
 
+    // The client's private data claiming two billion properties and nothing after them.
+    juce::MemoryOutputStream hugeCount;
+    hugeCount << identifier;
+    hugeCount.writeByte (0);
+    hugeCount.writeCompressedInt (std::numeric_limits<int>::max());
+
     juce::MemoryOutputStream identifierAndSize;
     identifierAndSize.writeInt64 (0);
     identifierAndSize << identifier;
@@ -141,6 +147,8 @@ TEST_F (BundleStateChunkTest, TrailerSizesThatDoNotFitLeaveThePrivateDataOut)
         { "2^64 - 1", chunkWith (processorBlock, bypassOn, ~juce::uint64 (0)), true, false },
         { "the identifier without a size", [&] { auto c = processorBlock; c.append (identifier.toRawUTF8(), (size_t) identifier.length()); return c; }(), true, false },
         { "exactly the identifier and 8 bytes", identifierAndSize.getMemoryBlock(), false, false },
+        { "private data that claims two billion properties",
+          chunkWith (processorBlock, hugeCount.getMemoryBlock(), hugeCount.getDataSize()), true, false },
     };
 
     for (const auto& c : cases)
