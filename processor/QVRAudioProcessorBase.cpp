@@ -61,6 +61,7 @@ QVRAudioProcessorBase::QVRAudioProcessorBase (const BusesProperties& buses,
                                               const juce::String& makerName,
                                               const juce::QVRModelFolders& folders)
     : juce::AudioProcessor (buses),
+      modelFolders (folders),
       presetModel (std::make_unique<juce::PresetManagerModel> (productName, makerName, "Default", "qvrpreset",
                                                                this, folders.presetsFolder)),
       midiMappingsModel (std::make_unique<juce::QVRMidiMappingsModel> (productName, makerName, "qvrmidi",

@@ -74,6 +74,11 @@ public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameterTree { *this, &undoManager };
 
+    /** The folders this processor was built with; the editor keeps its settings file where
+        the models keep theirs, so a test that redirects one redirects all.
+    */
+    const juce::QVRModelFolders modelFolders;
+
     const std::unique_ptr<juce::PresetManagerModel> presetModel;
     const std::unique_ptr<juce::QVRMidiMappingsModel> midiMappingsModel;
     const std::unique_ptr<juce::LiveModel> liveModel;
