@@ -1,5 +1,5 @@
 # Our own sources get strict warnings; JUCE's modules keep their own settings.
-set(ONDREL_WARNING_FLAGS -Wall -Wextra -Wshadow=local -Wno-missing-field-initializers)
+set(ONDREL_WARNING_FLAGS -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wno-missing-field-initializers)
 
 # Adds our own sources to the shared-code library with our warning flags.
 function(ondrel_add_sources)

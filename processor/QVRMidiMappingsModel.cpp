@@ -127,7 +127,8 @@ void QVRMidiMappingsModel::publish (const ValueTree& state, bool replace)
                      });
 
     // A replacement that only removed mappings changed the list all the same.
-    postNotifications (numAdded > 0 ? numAdded : (replace && hadMappings ? 1 : 0));
+    if (numAdded > 0 || (replace && hadMappings))
+        callListeners();
 }
 
 void QVRMidiMappingsModel::addMapping (const QVRMidiMapping& mapping)
@@ -149,19 +150,22 @@ void QVRMidiMappingsModel::addMapping (const QVRMidiMapping& mapping)
 
 void QVRMidiMappingsModel::callListeners()
 {
-    postNotifications (1);
+    if (notificationPending.exchange (true))
+        return;
+
+    MessageManager::callAsync ([weakThis = WeakReference<QVRMidiMappingsModel> (this)]
+                               {
+                                   if (auto* model = weakThis.get())
+                                       model->notifyListeners();
+                               });
 }
 
-void QVRMidiMappingsModel::postNotifications (int count)
+void QVRMidiMappingsModel::notifyListeners()
 {
-    for (int i = 0; i < count; ++i)
-    {
-        MessageManager::callAsync ([weakThis = WeakReference<QVRMidiMappingsModel> (this)]
-                                   {
-                                       if (auto* model = weakThis.get())
-                                           model->listeners.call ([] (Listener& l) { l.mappingsChanged(); });
-                                   });
-    }
+    // An exchange rather than a store, so a change whose own post was skipped is seen by the
+    // listeners called next; a change made after it posts again.
+    notificationPending.exchange (false);
+    listeners.call ([] (Listener& l) { l.mappingsChanged(); });
 }
 
 void QVRMidiMappingsModel::save()

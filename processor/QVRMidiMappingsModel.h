@@ -6,6 +6,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <vector>
 
 namespace juce
@@ -56,8 +57,13 @@ public:
     /** Appends a copy whose lastValue is unset, and posts a notification. Not for the audio thread. */
     void addMapping (const QVRMidiMapping& mapping);
 
-    /** Posts one mappingsChanged() on every listener to the message thread. */
+    /** Posts one mappingsChanged() on every listener to the message thread, unless one is
+        still pending: that one will tell of this change too.
+    */
     void callListeners();
+
+    /** True from a change until the listeners have been told of it. */
+    bool isNotificationPending() const noexcept { return notificationPending.load(); }
 
     void save();
     bool saveToFile (const File& file) const;
@@ -89,10 +95,15 @@ private:
     bool isLoadableFile (const File& file) const;
     void loadFile (const File& file, bool replace);
     void publish (const ValueTree& state, bool replace);
-    void postNotifications (int count);
+    void notifyListeners();
 
     const File applicationFolder;
     QVRSnapshotCell<MappingList> mappings;
+
+    // Set by whichever thread changes the list, cleared on the message thread just before the
+    // listeners are told, so a file of n mappings posts one call rather than n (JUCE's Linux
+    // message queue takes n posts in about n squared time).
+    std::atomic<bool> notificationPending { false };
     ListenerList<Listener, Array<Listener*, CriticalSection>> listeners;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QVRMidiMappingsModel)

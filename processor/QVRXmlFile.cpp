@@ -1,5 +1,7 @@
 #include "processor/QVRXmlFile.h"
 
+#include "processor/QVRXmlParseCheck.h"
+
 #include <sys/stat.h>
 
 namespace juce
@@ -53,6 +55,16 @@ std::unique_ptr<XmlElement> QVRXmlFile::readFile (const File& file)
 std::unique_ptr<XmlElement> QVRXmlFile::parseText (const String& text)
 {
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return {};
+
+    // JUCE steps through UTF-8 by its lead bytes, so an incomplete sequence at the end would
+    // take its parser (and the check below) past the end of the text.
+    const auto* raw = text.toRawUTF8();
+
+    if (! CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+        return {};
+
+    if (! QVRXmlParseCheck::isSafeToParse (text, maximumNesting))
         return {};
 
     XmlDocument document (text);

@@ -9,5 +9,13 @@ build_dir=build
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --parallel "$(nproc)"
 
-xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600
+# The fuzz targets, built by clang with ASan and UBSan, run a bounded number of inputs each.
+fuzz_dir=build-fuzz
+cmake -S . -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DONDREL_FUZZ=ON -DONDREL_BUILD_TESTS=OFF -DONDREL_BUILD_BENCHMARKS=OFF
+cmake --build "$fuzz_dir" --target ondrel_fuzz --parallel "$(nproc)"
+
+for dir in "$build_dir" "$fuzz_dir"; do
+    xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
+        ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600
+done

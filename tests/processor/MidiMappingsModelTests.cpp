@@ -324,20 +324,54 @@ TEST_F (MidiMappingsModelTest, SaveWritesNothingUnderAnotherExtension)
     EXPECT_FALSE (model.getDefaultFile().exists());
 }
 
-TEST_F (MidiMappingsModelTest, ListenersHearEachAddedMappingLaterOnTheMessageThread)
+TEST_F (MidiMappingsModelTest, ListenersHearOfAdditionsLaterOnTheMessageThreadOncePerPendingCall)
 {
     CountingListener listener;
     model.addListener (&listener);
 
     model.addMapping (makeMapping (1, 1, "a", -1, 1));
     EXPECT_EQ (listener.calls, 0) << "notifications are posted, not called";
+    EXPECT_TRUE (model.isNotificationPending());
 
     model.loadFromFile (writeText (temp / "three.qvrmidi",
                                    documentWithMappings (R"(<mapping number="1"/><mapping number="2"/><mapping number="3"/>)")));
 
-    EXPECT_TRUE (pumpUntil ([&] { return listener.calls == 4; }));
+    EXPECT_TRUE (pumpUntil ([&] { return listener.calls == 1; }));
     pumpBriefly();
-    EXPECT_EQ (listener.calls, 4);
+    EXPECT_EQ (listener.calls, 1) << "one pending call tells of the addition and the load together";
+    EXPECT_FALSE (model.isNotificationPending());
+
+    model.addMapping (makeMapping (1, 1, "b", -1, 2));
+    EXPECT_TRUE (pumpUntil ([&] { return listener.calls == 2; })) << "a change after the call posts again";
+    pumpBriefly();
+    EXPECT_EQ (listener.calls, 2);
+
+    model.removeListener (&listener);
+}
+
+TEST_F (MidiMappingsModelTest, AHugeMappingFilePostsOneNotification)
+{
+    // 250,000 empty mappings fill the 1 MiB a mapping file may have.
+    constexpr int numMappings = 250000;
+    const auto file = writeText (temp / "huge.qvrmidi",
+                                 "<midi><mappings>" + juce::String::repeatedString ("<m/>", numMappings) + "</mappings></midi>");
+    ASSERT_LE (file.getSize(), juce::QVRXmlFile::maximumFileSize);
+
+    CountingListener listener;
+    model.addListener (&listener);
+    model.loadFromFile (file);
+    ASSERT_EQ (model.getNumMappings(), numMappings);
+    EXPECT_TRUE (model.isNotificationPending());
+
+    // Each post is one message on the queue; one post per mapping tied the message thread up
+    // for seconds.
+    int messagesDispatched = 0;
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+        ++messagesDispatched;
+
+    EXPECT_LE (messagesDispatched, 2);
+    EXPECT_EQ (listener.calls, 1);
+    EXPECT_FALSE (model.isNotificationPending());
 
     model.removeListener (&listener);
 }
