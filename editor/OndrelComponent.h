@@ -87,8 +87,9 @@ private:
     const juce::String smallKnobStripName { "SMALL_KNOB_STRIP_RES" };
     juce::AudioProcessorValueTreeState& parameters;
     QVRControlSetup* controlSetup = nullptr;
-    QVREditorSettings* settings = nullptr;
-    NorvessaOndrelAudioProcessor* processor = nullptr;
+    // Kept with the panel like the parameters it was built from; nothing reads them yet.
+    [[maybe_unused]] QVREditorSettings* settings = nullptr;
+    [[maybe_unused]] NorvessaOndrelAudioProcessor* processor = nullptr;
     juce::String pendingHint;
     juce::Font panelFont;
 
