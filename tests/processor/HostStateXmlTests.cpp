@@ -1,0 +1,52 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A state block as JUCE's hosting stores XML: magic number, text length, the text and a zero. */
+juce::MemoryBlock xmlStateBlock (const char* text)
+{
+    const auto length = (juce::uint32) std::strlen (text);
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) length + 1);
+    out.write (text, length);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+// A damaged project can hold any text in its state; JUCE's parser has to end on it, neither
+// looping nor reading past the end of the text.
+TEST (HostStateXml, DamagedTextEndsTheParse)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expectedText; // nullptr when the parse may fail
+    };
+
+    const Case cases[] = {
+        { "<a><?pi?>text</a>", "text" },
+        { "<a> <?pi?>text<b/></a>", "text" },
+        { "<a>x<?pi?>y</a>", "xy" },
+        { "<a><?pi", nullptr },
+        { "<a>&#x", nullptr },
+        { "<a>&#x4", nullptr },
+        { "<a b=\"&#x", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto block = xmlStateBlock (c.text);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+        if (c.expectedText != nullptr)
+        {
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getAllSubText().trim(), juce::String (c.expectedText));
+        }
+    }
+}
