@@ -6,9 +6,9 @@
 #include "editor/NorvessaOndrelAudioProcessorEditor.h"
 #include "processor/SharedConstants.h"
 #include "tests/processor/ProcessorTestSupport.h"
+#include "tools/host/HostXErrors.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <sys/resource.h>
 
 namespace
@@ -65,19 +65,6 @@ void BM_NameStyleTickWhileModified (benchmark::State& state)
 }
 BENCHMARK (BM_NameStyleTickWhileModified)->Unit (benchmark::kMicrosecond);
 
-/** A bare Xvfb lacks some window-manager properties JUCE asks for; a host ignores the X errors
-    this raises, whereas Xlib's default handler ends the process.
-*/
-void ignoreXErrorsAsAHostDoes()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto* setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
-
 double processCpuSeconds()
 {
     rusage usage {};
@@ -108,7 +95,7 @@ double corePercentOver10s()
 void BM_OpenEditorIdleWithModifiedUserPreset (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    ignoreXErrorsAsAHostDoes();
+    ondrel::ignoreXErrorsAsAHostDoes();
     PresetLibrary library (2, 3);
     library.modifyAUserPreset();
 

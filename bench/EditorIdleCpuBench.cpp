@@ -2,11 +2,11 @@
 #include "processor/NorvessaOndrelAudioProcessor.h"
 #include "tests/common/MessagePump.h"
 #include "tests/common/TempFolder.h"
+#include "tools/host/HostXErrors.h"
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <dlfcn.h>
 
 namespace
 {
@@ -26,19 +26,6 @@ void runMessageLoopFor (double milliseconds)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-/** A bare Xvfb lacks a few window-manager properties that JUCE's windows ask for; a host
-    ignores the X errors this raises, whereas Xlib's default handler ends the process.
-*/
-void ignoreXErrorsAsAHostDoes()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto* setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
-
 /** An open editor at its default size ("Medium", no settings file) on the desktop, with no audio
     running: what its message loop costs over 10 seconds, as a share of one core. The whole
     process's share (JUCE's timer thread included) is reported beside it.
@@ -46,7 +33,7 @@ void ignoreXErrorsAsAHostDoes()
 void BM_OpenEditorIdleCpu (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juceForComponents;
-    ignoreXErrorsAsAHostDoes();
+    ondrel::ignoreXErrorsAsAHostDoes();
 
     const TempFolder root;
     NorvessaOndrelAudioProcessor processor (juce::QVRModelFolders { root / "Presets", root / "Application" });

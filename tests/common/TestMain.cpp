@@ -1,10 +1,9 @@
 #include "framework/QVRDocumentLauncher.h"
 #include "framework/QVRFileChooserLauncher.h"
+#include "tools/host/HostXErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-
-#include <dlfcn.h>
 
 namespace
 {
@@ -30,27 +29,13 @@ public:
         return nullptr;
     }
 };
-
-/** JUCE's windows ask for a few window-manager properties that a bare Xvfb lacks; a host, like
-    JUCE's own standalone apps, ignores the X errors this raises, whereas Xlib's default handler
-    ends the process. The tests ignore them as a host does.
-*/
-void ignoreXErrorsAsAHostDoes()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto* setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
-    ignoreXErrorsAsAHostDoes();
+    ondrel::ignoreXErrorsAsAHostDoes();
 
     FailingDocumentLauncher failingLauncher;
     const QVRDocumentLauncher::ScopedOverride noDocumentsOpened (failingLauncher);

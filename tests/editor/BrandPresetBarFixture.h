@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AlertTestSupport.h"
 #include "MessagePump.h"
+#include "PopupMenuTestSupport.h"
 #include "editor/NorvessaOndrelPresetMenuComponent.h"
 #include "processor/SharedConstants.h"
 #include "tests/processor/ProcessorTestSupport.h"
@@ -171,16 +173,6 @@ inline juce::StringArray menuTexts (const juce::PopupMenu& menu)
     return texts;
 }
 
-/** The item with this text below the menu, sub-menus included, or null. */
-inline const juce::PopupMenu::Item* findMenuItem (const juce::PopupMenu& menu, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-        if (it.getItem().text == text)
-            return &it.getItem();
-
-    return nullptr;
-}
-
 /** The file names of the id table's entries, in table order, checking that ids run 1, 2, 3... */
 inline juce::StringArray tableNames (const juce::NorvessaPresetMenuComponent& bar)
 {
@@ -193,24 +185,6 @@ inline juce::StringArray tableNames (const juce::NorvessaPresetMenuComponent& ba
     }
 
     return names;
-}
-
-/** The alert window in front, or null. */
-inline juce::AlertWindow* frontmostAlert()
-{
-    auto& modal = *juce::ModalComponentManager::getInstance();
-
-    for (int i = 0; i < modal.getNumModalComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i)))
-            return alert;
-
-    return nullptr;
-}
-
-inline juce::AlertWindow* waitForAlert()
-{
-    pumpMessagesUntil ([] { return frontmostAlert() != nullptr; }, 2000);
-    return frontmostAlert();
 }
 
 /** The dialog's message, read from what the dialog tells a screen reader ("title. message"). */

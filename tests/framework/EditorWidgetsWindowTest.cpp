@@ -47,7 +47,7 @@ class EditorWidgetsWindowTest : public ::testing::Test, protected EditorFixture
 protected:
     void SetUp() override
     {
-        ignoreXErrorsAsAHostDoes();
+        ondrel::ignoreXErrorsAsAHostDoes();
         juce::QVRImageLoader::getInstance()->addImage ("BIG_KNOB_STRIP_RES", OndrelBinary::knob_big_strip_png,
                                                        OndrelBinary::knob_big_strip_pngSize);
         knobLook = std::make_unique<juce::QVRLookAndFeel> ("BIG_KNOB_STRIP_RES", 101);

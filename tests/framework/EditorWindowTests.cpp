@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "tools/host/HostXErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@ class XServerView
 public:
     XServerView() : display (XOpenDisplay (nullptr))
     {
-        // A host has an X error handler; without one, Xlib ends the process on the first
-        // error, such as JUCE asking for a window-manager property that Xvfb alone lacks.
-        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        ondrel::ignoreXErrorsAsAHostDoes();
     }
 
     ~XServerView()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "PopupMenuTestSupport.h"
 #include "framework/PresetMenuComponent.h"
 #include "processor/SharedConstants.h"
 #include "tests/processor/ProcessorTestSupport.h"
@@ -65,16 +66,6 @@ struct RecordingPresetListener : juce::PresetManagerModel::Listener
     juce::PresetManagerModel& model;
     juce::StringArray paths;
 };
-
-/** The menu's item (or submenu) with this text, searched below submenus too; null when there is none. */
-inline const juce::PopupMenu::Item* findMenuItem (const juce::PopupMenu& menu, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-        if (it.getItem().text == text)
-            return &it.getItem();
-
-    return nullptr;
-}
 
 /** The texts of the menu's own items, "---" for a separator. */
 inline juce::StringArray menuTexts (const juce::PopupMenu& menu)

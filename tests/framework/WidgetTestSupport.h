@@ -1,11 +1,11 @@
 #pragma once
 
 #include "framework/QVRImageLoader.h"
+#include "tools/host/HostXErrors.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
 
 namespace widgettest
 {
@@ -146,24 +146,12 @@ private:
     static inline juce::int64 time = juce::Time::currentTimeMillis();
 };
 
-/** JUCE's windows ask for window-manager properties that a bare Xvfb lacks; a host ignores
-    the X errors this raises, whereas Xlib's default handler ends the process. */
-inline void ignoreXErrorsAsAHostDoes()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto* setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
-
 /** A window on the desktop of the given size. */
 struct TestWindow : juce::Component
 {
     TestWindow (int width, int height)
     {
-        ignoreXErrorsAsAHostDoes();
+        ondrel::ignoreXErrorsAsAHostDoes();
         setOpaque (true);
         setBounds (50, 50, width, height);
         addToDesktop (0);

@@ -1,6 +1,7 @@
 #include "tools/screenshot/EditorScreenshot.h"
 
 #include "tools/host/BundleHost.h"
+#include "tools/host/HostXErrors.h"
 #include "tools/screenshot/WindowCapture.h"
 
 #include <cmath>
@@ -113,7 +114,7 @@ EditorScreenshot::Result EditorScreenshot::capture (const juce::File& bundle, in
         return result;
     }
 
-    WindowCapture::tolerateXErrors();
+    ignoreXErrorsAsAHostDoes();
 
     BundleHost host;
     auto instance = host.load (bundle, 44100.0, 512, result.error);

@@ -116,11 +116,6 @@ juce::Image WindowCapture::grab (juce::Component& onDesktop)
     return image;
 }
 
-void WindowCapture::tolerateXErrors()
-{
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-}
-
 void WindowCapture::movePointerAway()
 {
     DisplayConnection connection;

@@ -19,12 +19,6 @@ public:
     /** The window's size as the X server has it, or an empty point without a window. */
     static juce::Point<int> getWindowSize (juce::Component& onDesktop);
 
-    /** Makes X errors non-fatal for the process. Without a window manager JUCE asks for window
-        properties whose atoms do not exist, which Xlib's default handler answers by exiting;
-        a host installs its own handler, and so must a program that hosts the plug-in.
-    */
-    static void tolerateXErrors();
-
     /** Puts the pointer into the screen's bottom-right corner, away from any window at the origin. */
     static void movePointerAway();
 };
