@@ -78,6 +78,14 @@ double processCpuSeconds()
 */
 double corePercentOver10s()
 {
+    // Without an editor nothing may post a message for the whole 10 s, and the loop below would
+    // wait for one past its end; a slow timer of its own wakes it, as a host's idle timers do.
+    struct WakeUp : juce::Timer
+    {
+        void timerCallback() override {}
+    } wakeUp;
+    wakeUp.startTimer (100);
+
     const auto cpuBefore = processCpuSeconds();
     const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
 
