@@ -102,7 +102,6 @@ double corePercentOver10s()
 */
 void BM_OpenEditorIdleWithModifiedUserPreset (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
     ondrel::ignoreXErrorsAsAHostDoes();
     PresetLibrary library (2, 3);
     library.modifyAUserPreset();
