@@ -31,16 +31,7 @@ protected:
         const auto file = presets().getChildFile (relativePath);
         file.getParentDirectory().createDirectory();
 
-        const auto state = processor->createPresetXml();
-        juce::XmlElement root (state->getTagName());
-
-        if (factory)
-            root.setAttribute ("type", "factory");
-
-        for (auto* child : state->getChildIterator())
-            root.addChildElement (new juce::XmlElement (*child));
-
-        EXPECT_TRUE (root.writeTo (file));
+        EXPECT_TRUE (writeStateAsPreset (*processor, file, factory));
         return file;
     }
 

@@ -30,16 +30,7 @@ struct PresetBarFixture : ProcessorFixture
 
     void writePresetTo (const juce::File& file, bool factory = false) const
     {
-        const auto state = processor->createPresetXml();
-        juce::XmlElement root (state->getTagName());
-
-        if (factory)
-            root.setAttribute ("type", "factory");
-
-        for (auto* child : state->getChildIterator())
-            root.addChildElement (new juce::XmlElement (*child));
-
-        ASSERT_TRUE (root.writeTo (file));
+        ASSERT_TRUE (writeStateAsPreset (*processor, file, factory));
     }
 
     std::unique_ptr<juce::PresetMenuComponent> makeBar() const

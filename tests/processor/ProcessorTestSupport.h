@@ -28,3 +28,20 @@ inline float parameterValue (NorvessaOndrelAudioProcessor& processor, const juce
 {
     return processor.getParameterTree().getRawParameterValue (id)->load();
 }
+
+/** Writes the processor's state as a preset file; a factory preset carries "type" as its first
+    attribute, as ours do.
+*/
+inline bool writeStateAsPreset (NorvessaOndrelAudioProcessor& processor, const juce::File& file, bool factory = false)
+{
+    const auto state = processor.createPresetXml();
+    juce::XmlElement root (state->getTagName());
+
+    if (factory)
+        root.setAttribute ("type", "factory");
+
+    for (auto* child : state->getChildIterator())
+        root.addChildElement (new juce::XmlElement (*child));
+
+    return root.writeTo (file);
+}
