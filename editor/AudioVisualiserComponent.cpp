@@ -131,7 +131,7 @@ void AudioVisualiserComponent::ChannelInfo::pushSamples (const float* samples, i
     // Sample by sample the rule is: count subSample down; while it was 2 or more the sample only
     // widens the range, otherwise the range is stored and a new one starts from the sample with
     // subSample set to the block length. The stretches that only widen are folded in one go.
-    const auto perBlock = owner.samplesPerBlock;
+    const auto perBlock = owner.samplesPerBlock.load (std::memory_order_relaxed);
     auto remaining = numSamplesToPush;
     auto countdown = subSample.load (std::memory_order_relaxed);
 
@@ -267,7 +267,7 @@ void AudioVisualiserComponent::clear()
 void AudioVisualiserComponent::pushBuffer (const juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto length = buffer.getNumSamples();
-    samplesPerBlock = length;
+    samplesPerBlock.store (length, std::memory_order_relaxed);
 
     pushesInside.fetch_add (1);
 

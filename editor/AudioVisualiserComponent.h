@@ -86,7 +86,7 @@ public:
     const ChannelInfo* getChannel (int index) const noexcept { return (*channels)[index]; }
     int getNumSamples() const noexcept { return numSamples; }
     /** Audio thread (or once the pushes have finished). */
-    int getSamplesPerBlock() const noexcept { return samplesPerBlock; }
+    int getSamplesPerBlock() const noexcept { return samplesPerBlock.load (std::memory_order_relaxed); }
 
     void paint (juce::Graphics&) override;
 
@@ -127,7 +127,7 @@ private:
     std::atomic<ChannelSet*> publishedChannels { nullptr };
     std::atomic<int> pushesInside { 0 };
     int numSamples = 1024;
-    int samplesPerBlock = 256;                       // audio thread
+    std::atomic<int> samplesPerBlock { 256 };        // written by the audio thread
     std::vector<juce::Range<float>> paintedLevels;   // message thread: a copy of one ring per paint
     std::uint32_t generation = 0;                    // message thread: counts changes of the records
     std::optional<Shown> lastPainted;                // message thread
