@@ -1,0 +1,117 @@
+// ondrel-damage: restores damaged copies of the bundle's own saved state into the built bundle,
+// through JUCE's VST3 hosting as a DAW restores a damaged project, and reports what it found.
+
+#include "tools/damage/DamagedStateCheck.h"
+#include "tools/host/BundleHost.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+constexpr const char* usage = "usage: ondrel-damage [--inputs N] [--seed S] [--bundle PATH]\n"
+                              "  restores N damaged component chunks and N damaged host blocks (default 10000)";
+
+constexpr const char* crashFile = "ondrel-damage-crash.bin";
+
+// What the crash handler reports: the input being restored when the process died.
+int currentIndex = -1;
+const ondrel::StateDamage::Damaged* currentInput = nullptr;
+
+void reportCrash (void*)
+{
+    if (currentInput != nullptr)
+    {
+        if (const auto fd = ::open (crashFile, O_WRONLY | O_CREAT | O_TRUNC, 0644); fd >= 0)
+        {
+            [[maybe_unused]] const auto written = ::write (fd, currentInput->data.getData(), currentInput->data.getSize());
+            ::close (fd);
+        }
+
+        std::cerr << "\nondrel-damage: crashed on input " << currentIndex << " (" << currentInput->kind
+                  << "), kept in " << crashFile << std::endl;
+    }
+
+    std::_Exit (3);
+}
+
+void print (const char* what, const ondrel::DamagedStateCheck::Result& result)
+{
+    std::cout << result.all.inputs << " damaged " << what << " restored, " << result.failures.size() << " failed, "
+              << result.all.changedParameters << " changed parameters\n"
+              << "    inputs\tchanged\tdamage\n";
+
+    for (const auto& [kind, count] : result.byKind)
+        std::cout << "    " << count.inputs << "\t" << count.changedParameters << "\t" << kind << "\n";
+
+    for (const auto& failure : result.failures)
+        std::cout << "  FAILED " << failure << "\n";
+}
+
+/** A configuration folder of the run's own, so the plug-in's default files never touch the user's. */
+juce::File useScratchConfigFolder()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("ondrel-damage-" + juce::Uuid().toString());
+    folder.createDirectory();
+    ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    return folder;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    int inputs = 10000;
+    juce::int64 seed = 1;
+    auto bundle = ondrel::getBuiltBundle();
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+
+        if (i + 1 < argc && argument == "--inputs")
+            inputs = juce::String (argv[++i]).getIntValue();
+        else if (i + 1 < argc && argument == "--seed")
+            seed = juce::String (argv[++i]).getLargeIntValue();
+        else if (i + 1 < argc && argument == "--bundle")
+            bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else
+        {
+            std::cerr << usage << std::endl;
+            return 2;
+        }
+    }
+
+    const auto configFolder = useScratchConfigFolder();
+    const juce::ScopedJuceInitialiser_GUI juce;
+    juce::SystemStats::setApplicationCrashHandler (reportCrash);
+
+    ondrel::BundleHost host;
+    juce::String error;
+    auto plugin = host.load (bundle, 48000.0, 256, error);
+
+    if (plugin == nullptr)
+    {
+        std::cerr << "ondrel-damage: " << error << std::endl;
+        return 1;
+    }
+
+    ondrel::DamagedStateCheck check (*plugin);
+    check.beforeEachInput = [] (int index, const ondrel::StateDamage::Damaged& input)
+    {
+        currentIndex = index;
+        currentInput = &input;
+    };
+
+    const auto chunks = check.restoreDamagedComponentChunks (inputs, seed);
+    print ("component chunks (inside intact host blocks)", chunks);
+    const auto blocks = check.restoreDamagedHostBlocks (inputs, seed);
+    print ("host blocks", blocks);
+
+    plugin.reset();
+    configFolder.deleteRecursively();
+    return chunks.failures.isEmpty() && blocks.failures.isEmpty() ? 0 : 1;
+}
