@@ -207,6 +207,8 @@ TEST (ProcessorState, HostileBlocksLeaveTheProcessorAsItWas)
     cases.push_back ({ "DOCTYPE with entities",
                        makeBlock ("<?xml version=\"1.0\"?><!DOCTYPE norvessa_ondrel [<!ENTITY a \"&a;&a;\">]>"
                                   "<norvessa_ondrel><PARAM id=\"paramDepth\" value=\"&a;\"/></norvessa_ondrel>") });
+    cases.push_back ({ "an attribute named twice in one tag",
+                       makeBlock (valid.replace ("<norvessa_ondrel>", "<norvessa_ondrel a=\"1\" a=\"2\">")) });
     cases.push_back ({ "random bytes", [] { juce::MemoryBlock m (4096); juce::Random r (7); r.fillBitsRandomly (m.getData(), m.getSize()); return m; }() });
 
     for (auto& c : cases)
@@ -222,6 +224,23 @@ TEST (ProcessorState, HostileBlocksLeaveTheProcessorAsItWas)
 
         EXPECT_EQ (saveState (*processor), before);
         EXPECT_FLOAT_EQ (parameterValue (*processor, ids::depth), 42.0f);
+    }
+}
+
+// JUCE reads a "base64:" attribute as a block of the size written before its dot.
+TEST (ProcessorState, Base64ValuesWithImpossibleSizesDoNotStopTheRestore)
+{
+    for (const auto* size : { "-1", "-2147483648", "2147483647", "1000000" })
+    {
+        SCOPED_TRACE (size);
+        ProcessorFixture fixture;
+        auto processor = fixture.makeProcessor();
+        const auto block = makeBlock (presetText ({}, "  <PARAM id=\"paramDepth\" value=\"12\" base64:blob=\""
+                                                          + juce::String (size) + ".AAAA\"/>\r\n"));
+
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_FLOAT_EQ (parameterValue (*processor, ids::depth), 12.0f);
     }
 }
 
