@@ -1,5 +1,7 @@
 #include "processor/QVRXmlParseCheck.h"
 
+#include <set>
+
 namespace juce
 {
 
@@ -211,6 +213,7 @@ private:
         }
 
         skipIdentifier();
+        std::set<String> attributeNames;
 
         for (;;)
         {
@@ -232,7 +235,14 @@ private:
             if (! isIdentifierChar (c))
                 return Tag::closed;
 
+            const auto nameStart = p;
             skipIdentifier();
+
+            // XML forbids a second attribute of one name, and JUCE would keep both as two
+            // properties of one name in a ValueTree.
+            if (! attributeNames.insert (String (nameStart, p)).second)
+                return Tag::unsafe;
+
             skipSpace();
 
             // The parser reads the character after the name whatever it is.

@@ -92,7 +92,8 @@ TEST (XmlNesting, StateBlocksDeeperThanTheBoundChangeNothing)
 TEST (XmlNesting, TextsThatJuceCouldNotParseSafelyAreRefused)
 {
     // JUCE's parser, given a text of this kind, would overflow the stack, read past the text's
-    // end or loop for ever; each such text must be refused before it gets there.
+    // end, loop for ever or keep two attributes of one name; each such text must be refused
+    // before it gets there.
     const auto deep = bound + 10;
     struct Case { const char* name; juce::String text; bool accepted; };
     const Case cases[] = {
@@ -114,6 +115,9 @@ TEST (XmlNesting, TextsThatJuceCouldNotParseSafelyAreRefused)
         { "a text that ends inside a hexadecimal reference", "<r>&#x", false },
         { "an attribute that ends inside a hexadecimal reference", "<r a=\"&#x", false },
         { "an unknown entity whose name is markup", "<r>&<n><n>;</r>", false },
+        { "one attribute named twice in a tag", "<r><c a=\"1\" b=\"2\" a=\"3\"/></r>", false },
+        { "one attribute name in two tags", "<r a=\"1\"><c a=\"2\"/></r>", true },
+        { "attribute names that differ in case", "<r a=\"1\" A=\"2\"/>", true },
     };
 
     // A text made from bytes as they are (as a state block's is) may hold invalid UTF-8, which
