@@ -50,3 +50,23 @@ TEST (HostStateXml, DamagedTextEndsTheParse)
         }
     }
 }
+
+// Any value in a damaged file may be a number with an exponent of any length.
+TEST (HostStateXml, NumbersWithHugeExponentsReadAsInfinityOrZero)
+{
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {
+        { "1e39000000000", std::numeric_limits<double>::infinity() },
+        { "-1e39000000000", -std::numeric_limits<double>::infinity() },
+        { "1e-39000000000", 0.0 },
+        { "1e00000000000000000005", 1.0e5 },
+        { "123e-2", 1.23 },
+        { "1e308", 1.0e308 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (juce::String (c.text).getDoubleValue(), c.expected);
+    }
+}
