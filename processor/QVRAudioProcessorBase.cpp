@@ -311,9 +311,11 @@ void QVRAudioProcessorBase::replaceParameterTree (const juce::ValueTree& newTree
 
 void QVRAudioProcessorBase::sanitiseParameterValues (juce::ValueTree& tree) const
 {
+    // JUCE's tree state takes a parameter's value from the first child with its id, whatever
+    // the child's type, so every child with a value is checked.
     for (auto child : tree)
     {
-        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
+        if (! child.hasProperty (valueProperty))
             continue;
 
         auto* parameter = parameterTree.getParameter (child.getProperty (idProperty).toString());

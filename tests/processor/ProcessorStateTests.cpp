@@ -288,21 +288,27 @@ TEST (ProcessorState, TagInOtherCaseIsAcceptedButTheTreeKeepsOurType)
 TEST (ProcessorState, NonFiniteAndOutOfRangeValuesNeverReachTheEngine)
 {
     struct Case { const char* value; float expectedDepth; };
-    const Case cases[] = { { "nan", 50 }, { "inf", 50 }, { "-inf", 50 }, { "1e9", 100 }, { "-40", 0 } };
+    const Case cases[] = { { "nan", 50 }, { "inf", 50 }, { "-inf", 50 }, { "1e9", 100 }, { "-40", 0 },
+                           { "1e39000000000", 50 }, { "-1e39000000000", 50 } };
 
-    for (const auto& c : cases)
+    // JUCE's tree state takes a value from the first child with the parameter's id, of any type.
+    for (const juce::String element : { "PARAM", "OTHER" })
     {
-        SCOPED_TRACE (c.value);
-        ProcessorFixture fixture;
-        auto processor = fixture.makeProcessor();
-        setParameter (*processor, ids::depth, 20);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (element + " " + c.value);
+            ProcessorFixture fixture;
+            auto processor = fixture.makeProcessor();
+            setParameter (*processor, ids::depth, 20);
 
-        const auto block = makeBlock ("<norvessa_ondrel>" + param (ids::depth, c.value) + "</norvessa_ondrel>");
-        processor->setStateInformation (block.getData(), (int) block.getSize());
+            const auto block = makeBlock ("<norvessa_ondrel>" + param (ids::depth, c.value).replace ("PARAM", element)
+                                          + "</norvessa_ondrel>");
+            processor->setStateInformation (block.getData(), (int) block.getSize());
 
-        EXPECT_FLOAT_EQ (parameterValue (*processor, ids::depth), c.expectedDepth);
-        EXPECT_FLOAT_EQ (processor->engine.settings.depth.load(), c.expectedDepth / 100.0f);
-        EXPECT_FLOAT_EQ (processor->engine.generator1.depth.load(), c.expectedDepth / 100.0f);
+            EXPECT_FLOAT_EQ (parameterValue (*processor, ids::depth), c.expectedDepth);
+            EXPECT_FLOAT_EQ (processor->engine.settings.depth.load(), c.expectedDepth / 100.0f);
+            EXPECT_FLOAT_EQ (processor->engine.generator1.depth.load(), c.expectedDepth / 100.0f);
+        }
     }
 }
 
