@@ -7,6 +7,52 @@
 namespace juce
 {
 
+namespace
+{
+/** UTF-8 as Unicode defines it. JUCE's own check lets overlong forms through ("\xc1\x99"
+    reads as "Y"), and a text holding one reads, and writes back, as a different text.
+*/
+bool isWellFormedUtf8 (const uint8* bytes, size_t size)
+{
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = bytes[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        size_t length = 0;
+        uint32 smallest = 0, code = 0;
+
+        if ((lead & 0xe0) == 0xc0)      { length = 2; smallest = 0x80;    code = lead & 0x1fu; }
+        else if ((lead & 0xf0) == 0xe0) { length = 3; smallest = 0x800;   code = lead & 0x0fu; }
+        else if ((lead & 0xf8) == 0xf0) { length = 4; smallest = 0x10000; code = lead & 0x07u; }
+        else                            return false;
+
+        if (size - i < length)
+            return false;
+
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+
+            code = (code << 6) | (bytes[i + k] & 0x3fu);
+        }
+
+        if (code < smallest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+
+        i += length;
+    }
+
+    return true;
+}
+} // namespace
+
 bool QVRXmlFile::isRegularFile (const File& file)
 {
     const auto path = file.getFullPathName();
@@ -61,7 +107,7 @@ std::unique_ptr<XmlElement> QVRXmlFile::parseText (const String& text)
     // take its parser (and the check below) past the end of the text.
     const auto* raw = text.toRawUTF8();
 
-    if (! CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+    if (! isWellFormedUtf8 (reinterpret_cast<const uint8*> (raw), std::strlen (raw)))
         return {};
 
     if (! QVRXmlParseCheck::isSafeToParse (text, maximumNesting))

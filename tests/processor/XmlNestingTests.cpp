@@ -127,6 +127,11 @@ TEST (XmlNesting, TextsThatJuceCouldNotParseSafelyAreRefused)
         { "UTF-8 text", "<r a=\"\xc3\xa9\"/>", true },
         { "a text ending in an incomplete sequence", "<r/>\xf0", false },
         { "an incomplete sequence inside an attribute", "<r a=\"\xe2\x82\"/>", false },
+        { "a four-byte character", "<r a=\"\xf0\x9f\x8e\xb8\"/>", true },
+        // JUCE reads this overlong form as "Y" but keeps its bytes, so it writes back otherwise.
+        { "an overlong form in a name", "<r\xc1\x99/>", false },
+        { "an encoded surrogate", "<r a=\"\xed\xa0\x80\"/>", false },
+        { "a code point beyond U+10FFFF", "<r a=\"\xf4\x90\x80\x80\"/>", false },
     };
 
     for (const auto& c : byteCases)
