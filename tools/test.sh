@@ -9,11 +9,12 @@ build_dir=build
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --parallel "$(nproc)"
 
-# The fuzz targets, built by clang with ASan and UBSan, run a bounded number of inputs each.
+# Everything again, built by clang with ASan and UBSan: the whole suite runs under them, and
+# the fuzz targets run a bounded number of inputs each.
 fuzz_dir=build-fuzz
 cmake -S . -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DONDREL_FUZZ=ON -DONDREL_BUILD_TESTS=OFF -DONDREL_BUILD_BENCHMARKS=OFF
-cmake --build "$fuzz_dir" --target ondrel_fuzz --parallel "$(nproc)"
+    -DONDREL_FUZZ=ON -DONDREL_BUILD_TESTS=ON -DONDREL_BUILD_BENCHMARKS=OFF
+cmake --build "$fuzz_dir" --parallel "$(nproc)"
 
 for dir in "$build_dir" "$fuzz_dir"; do
     xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
