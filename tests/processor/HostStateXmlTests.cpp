@@ -70,3 +70,18 @@ TEST (HostStateXml, NumbersWithHugeExponentsReadAsInfinityOrZero)
         EXPECT_EQ (juce::String (c.text).getDoubleValue(), c.expected);
     }
 }
+
+// JUCE's parser recurses once per element; a damaged host block may nest them without end.
+TEST (HostStateXml, DeeplyNestedTextIsRefusedWithoutOverflowingTheStack)
+{
+    struct Case { int levels; bool parses; };
+    const Case cases[] = { { 1000, true }, { 1001, false }, { 100000, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.levels);
+        const auto text = juce::String::repeatedString ("<n>", c.levels) + juce::String::repeatedString ("</n>", c.levels);
+        const auto block = xmlStateBlock (text.toRawUTF8());
+        EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()) != nullptr, c.parses);
+    }
+}
