@@ -182,8 +182,8 @@ std::string damageMarkup (std::string text, juce::Random& random)
 
         case 5:
         {
-            // Elements nested around the rest, below, at and above the readers' nesting bound.
-            static const int depths[] = { 2, 255, 256, 257, 5000 };
+            // Elements nested around the rest, below, at and above the readers' nesting bounds.
+            static const int depths[] = { 2, 255, 256, 257, 5000, 100000 };
             const auto depth = anyOf (random, depths);
             const auto start = text.find ('<', text.find ('>', text.find ("<n")) + 1);
 
