@@ -48,16 +48,6 @@ public:
         check (parameterValues (*instance) == referenceValues, "the valid state did not restore exactly");
     }
 
-    /** A host block (JUCE's VST3 hosting's own) around a component chunk. */
-    static juce::MemoryBlock hostBlockAround (const void* chunk, size_t size)
-    {
-        juce::XmlElement state ("VST3PluginState");
-        state.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (chunk, size).toBase64Encoding());
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (state, block);
-        return block;
-    }
-
 private:
     BundleHost host;
     std::unique_ptr<juce::AudioPluginInstance> instance;

@@ -1,3 +1,4 @@
+#include "tools/damage/StateDamage.h"
 #include "tools/host/BundleHost.h"
 
 #include <gtest/gtest.h>
@@ -49,27 +50,6 @@ juce::MemoryBlock chunkWith (const juce::MemoryBlock& processorBlock, const juce
 
     out << identifier;
     return out.getMemoryBlock();
-}
-
-juce::MemoryBlock hostBlockAround (const juce::MemoryBlock& chunk)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (state, block);
-    return block;
-}
-
-std::optional<juce::MemoryBlock> componentChunkOf (const juce::MemoryBlock& hostBlock)
-{
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
-
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-        return {};
-
-    juce::MemoryBlock chunk;
-    chunk.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
-    return chunk;
 }
 
 class BundleStateChunkTest : public ::testing::Test
@@ -156,7 +136,7 @@ TEST_F (BundleStateChunkTest, TrailerSizesThatDoNotFitLeaveThePrivateDataOut)
         SCOPED_TRACE (c.name);
         setOtherValues();
 
-        const auto block = hostBlockAround (c.chunk);
+        const auto block = ondrel::StateDamage::hostBlockAround (c.chunk);
         instance->setStateInformation (block.getData(), (int) block.getSize());
 
         EXPECT_FLOAT_EQ (parameter ("Depth").getValue(), c.restoresTheProcessor ? 0.8f : 0.25f);
@@ -171,12 +151,12 @@ TEST_F (BundleStateChunkTest, AChunkSavedBeforeTheMendRestoresBitForBit)
     const auto saved = savedChunk();
     setOtherValues();
 
-    const auto block = hostBlockAround (saved);
+    const auto block = ondrel::StateDamage::hostBlockAround (saved);
     instance->setStateInformation (block.getData(), (int) block.getSize());
 
     juce::MemoryBlock again;
     instance->getStateInformation (again);
-    const auto chunk = componentChunkOf (again);
+    const auto chunk = ondrel::StateDamage::componentChunkOf (again);
     ASSERT_TRUE (chunk.has_value());
 
     // The chunk names the saving user's default mapping and live-set files, which a restore
