@@ -204,9 +204,18 @@ private:
     /** The parser's readNextElement, from just after the '<'. */
     Tag readTag()
     {
+        // Once a comment or an instruction runs to the end of the text, the parser reads every
+        // quoted value as empty and goes on from just after its opening quote.
+        bool outOfData = false;
+        const auto space = [this, &outOfData]
+        {
+            if (! skipSpace())
+                outOfData = true;
+        };
+
         if (! isIdentifierChar (*p))
         {
-            skipSpace();
+            space();
 
             if (! isIdentifierChar (*p))
                 return Tag::nameMissing;
@@ -217,7 +226,7 @@ private:
 
         for (;;)
         {
-            skipSpace();
+            space();
             const auto c = *p;
 
             if (c == '/' && p[1] == '>')
@@ -243,16 +252,22 @@ private:
             if (! attributeNames.insert (String (nameStart, p)).second)
                 return Tag::unsafe;
 
-            skipSpace();
+            space();
 
             // The parser reads the character after the name whatever it is.
             if (p.isEmpty() || p.getAndAdvance() != '=')
                 return Tag::closed;
 
-            skipSpace();
+            space();
 
             if (*p != '"' && *p != '\'')
                 return Tag::closed;
+
+            if (outOfData)
+            {
+                ++p;
+                continue;
+            }
 
             switch (skipQuoted())
             {

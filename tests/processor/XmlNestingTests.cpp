@@ -118,6 +118,10 @@ TEST (XmlNesting, TextsThatJuceCouldNotParseSafelyAreRefused)
         { "one attribute named twice in a tag", "<r><c a=\"1\" b=\"2\" a=\"3\"/></r>", false },
         { "one attribute name in two tags", "<r a=\"1\"><c a=\"2\"/></r>", true },
         { "attribute names that differ in case", "<r a=\"1\" A=\"2\"/>", true },
+        // After an unfinished comment the parser reads each value as empty and the text inside
+        // it as further attributes.
+        { "attributes after an unfinished comment", "<r a<!--=\"b=\"", true },
+        { "an attribute named twice after an unfinished comment", "<r a<!--=\"b=\"c<!--=\"b=\"", false },
     };
 
     // A text made from bytes as they are (as a state block's is) may hold invalid UTF-8, which
