@@ -85,3 +85,26 @@ TEST (HostStateXml, DeeplyNestedTextIsRefusedWithoutOverflowingTheStack)
         EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()) != nullptr, c.parses);
     }
 }
+
+// A damaged chunk's private data may name one empty binary value twice; the second replaces the
+// first only after comparing the two empty blocks.
+TEST (HostStateXml, PrivateDataNamingAnEmptyBlockTwiceReads)
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("JUCEPrivateData");
+    out.writeCompressedInt (2);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        out.writeString ("Bypass");
+        juce::var (juce::MemoryBlock()).writeToStream (out);
+    }
+
+    out.writeCompressedInt (0);
+
+    const auto tree = juce::ValueTree::readFromData (out.getData(), out.getDataSize());
+    ASSERT_TRUE (tree.isValid());
+    EXPECT_EQ (tree.getNumProperties(), 1);
+    ASSERT_NE (tree["Bypass"].getBinaryData(), nullptr);
+    EXPECT_EQ (tree["Bypass"].getBinaryData()->getSize(), 0u);
+}
