@@ -60,6 +60,22 @@ public:
         }
     }
 
+    /** Opens the field until it holds the keyboard focus. Other tests' windows share the test
+        display, and one that takes the focus for a moment closes the field, as it would for a user.
+    */
+    bool openFieldWithFocus()
+    {
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            openField();
+
+            if (slider.valueEntryEditor != nullptr && slider.valueEntryEditor->hasKeyboardFocus (false))
+                return true;
+        }
+
+        return false;
+    }
+
     std::unique_ptr<NorvessaOndrelAudioProcessor> processor = makeProcessor();
     TestWindow window { 400, 400 };
     juce::QVRSlider slider;
@@ -391,9 +407,8 @@ TEST_F (SliderWindowTest, FieldTakesOnlyNumbers)
 TEST_F (SliderWindowTest, TypedValueIsSetAndTheFieldHides)
 {
     setRate (50.0f);
-    openField();
+    ASSERT_TRUE (openFieldWithFocus());
     auto& field = *slider.valueEntryEditor;
-    ASSERT_TRUE (field.hasKeyboardFocus (false));
 
     // All of the shown value is selected, so typing replaces it.
     field.insertTextAtCaret ("75");
@@ -434,9 +449,8 @@ TEST_F (SliderWindowTest, EscapeOrFocusElsewhereHidesTheFieldWithoutAChange)
     {
         SCOPED_TRACE (c.name);
         setRate (50.0f);
-        openField();
+        ASSERT_TRUE (openFieldWithFocus());
         auto& field = *slider.valueEntryEditor;
-        ASSERT_TRUE (field.hasKeyboardFocus (false));
         field.insertTextAtCaret ("75");
 
         if (c.escape)
