@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite; the GUI and bundle tests get an X display from Xvfb.
+# Builds everything and runs the whole test suite. Each test process starts an Xvfb display of its
+# own; xvfb-run gives one to the programs that are not tests of ours (the fuzz targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,9 +1,13 @@
+#include "PrivateXDisplay.h"
 #include "framework/QVRDocumentLauncher.h"
 #include "framework/QVRFileChooserLauncher.h"
 #include "tools/host/HostXErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+
+#include <iostream>
+#include <memory>
 
 namespace
 {
@@ -34,6 +38,21 @@ public:
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Each test process gets an X server of its own, since ctest runs several at once and one
+    // test's window could otherwise take the focus from another's or close its menu. Listing the
+    // tests for discovery opens no window and needs none.
+    std::unique_ptr<PrivateXDisplay> display;
+    if (! ::testing::GTEST_FLAG (list_tests))
+    {
+        display = std::make_unique<PrivateXDisplay>();
+        if (! display->isRunning())
+        {
+            std::cerr << "No private X display: " << display->getError() << '\n';
+            return 1;
+        }
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
     ondrel::ignoreXErrorsAsAHostDoes();
 

@@ -46,7 +46,7 @@ protected:
 
     bool waitForItalic (juce::Label& label, bool italic) const
     {
-        return pumpMessagesUntil ([&] { return isItalic (label) == italic; }, 2000);
+        return pumpMessagesUntil ([&] { return isItalic (label) == italic; });
     }
 };
 } // namespace
@@ -313,7 +313,7 @@ TEST_F (SaveTest, OverwritingAMissingFileShowsTheSaveBoxAndStaysItalic)
     expectSaveErrorBox();
     EXPECT_FALSE (user.exists());
     EXPECT_TRUE (model.presetModified.load());
-    EXPECT_TRUE (isItalic (bar->getNameLabel()));
+    EXPECT_TRUE (waitForItalic (bar->getNameLabel(), true));
 }
 
 TEST_F (SaveTest, OverwriteWritesNothingWhenAnotherPresetBecameCurrentMeanwhile)
