@@ -1,4 +1,4 @@
-#include "framework/PresetMenuComponent.h"
+#include "framework/presets/PresetMenuComponent.h"
 #include "processor/NorvessaOndrelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 // (plain and greyed), a toggle with its text and a value bubble, at Large (100) and Medium (90)
 // scale, as the product's editor draws them through its transform.
 
-#include "framework/QVRImageLoader.h"
-#include "framework/QVRLookAndFeel.h"
-#include "framework/QVRSimpleImageButtonWithText.h"
-#include "framework/QVRSlider.h"
+#include "framework/lookandfeel/QVRImageLoader.h"
+#include "framework/lookandfeel/QVRLookAndFeel.h"
+#include "framework/widgets/QVRSimpleImageButtonWithText.h"
+#include "framework/widgets/QVRSlider.h"
 
 #include <BinaryData.h>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/OndrelComponent.h"
-#include "framework/DefaultLookAndFeel.h"
-#include "framework/QVRAudioProcessorEditorBase.h"
+#include "framework/lookandfeel/DefaultLookAndFeel.h"
+#include "framework/base/QVRAudioProcessorEditorBase.h"
 
 class NorvessaOndrelAudioProcessor;
 

@@ -1,6 +1,6 @@
 #include "editor/NorvessaPresetMenuComponent.h"
 
-#include "framework/QVRMessageBox.h"
+#include "framework/dialogs/QVRMessageBox.h"
 
 namespace juce
 {

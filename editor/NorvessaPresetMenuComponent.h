@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/PresetOrdering.h"
-#include "framework/QVRComponentBase.h"
-#include "framework/QVRFileChooserLauncher.h"
-#include "framework/QVRImageButton.h"
+#include "framework/presets/PresetOrdering.h"
+#include "framework/base/QVRComponentBase.h"
+#include "framework/dialogs/QVRFileChooserLauncher.h"
+#include "framework/widgets/QVRImageButton.h"
 #include "processor/PresetManagerModel.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "BinaryData.h"
 #include "editor/OndrelPanelLayout.h"
-#include "framework/QVRDocumentLauncher.h"
-#include "framework/QVRImageLoader.h"
+#include "framework/dialogs/QVRDocumentLauncher.h"
+#include "framework/lookandfeel/QVRImageLoader.h"
 #include "processor/NorvessaOndrelAudioProcessor.h"
 #include "processor/SharedConstants.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/QVRLookAndFeel.h"
+#include "framework/lookandfeel/QVRLookAndFeel.h"
 
 /** The look of the product's knobs and sliders: the framework's film-strip knobs and value
     bubbles, with linear sliders drawn as a glowing vector line and bubble text in Roboto.

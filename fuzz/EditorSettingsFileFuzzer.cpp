@@ -1,5 +1,5 @@
 #include "fuzz/FuzzSupport.h"
-#include "framework/QVREditorSettings.h"
+#include "framework/base/QVREditorSettings.h"
 
 // The editor settings file as the editor meets it: read when it opens, its size changed, and
 // written when it closes; whatever was read must write and read back the same.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/QVRFileChooserLauncher.h"
+#include "framework/dialogs/QVRFileChooserLauncher.h"
 
 #include <memory>
 #include <vector>

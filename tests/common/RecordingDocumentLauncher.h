@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/QVRDocumentLauncher.h"
+#include "framework/dialogs/QVRDocumentLauncher.h"
 
 /** Installs itself as the process-wide document launcher for its lifetime and records what
     would have been opened instead of opening it. */

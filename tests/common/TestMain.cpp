@@ -1,6 +1,6 @@
 #include "PrivateXDisplay.h"
-#include "framework/QVRDocumentLauncher.h"
-#include "framework/QVRFileChooserLauncher.h"
+#include "framework/dialogs/QVRDocumentLauncher.h"
+#include "framework/dialogs/QVRFileChooserLauncher.h"
 #include "tools/host/HostXErrors.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "RecordingDocumentLauncher.h"
 
 #include "BinaryData.h"
-#include "framework/QVRImageLoader.h"
+#include "framework/lookandfeel/QVRImageLoader.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
-#include "framework/QVRAudioProcessorEditorBase.h"
+#include "framework/base/QVRAudioProcessorEditorBase.h"
 #include "tests/processor/ProcessorTestSupport.h"
 
 #include <BinaryData.h>

@@ -2,7 +2,7 @@
 
 #include "MessagePump.h"
 #include "PopupMenuTestSupport.h"
-#include "framework/PresetMenuComponent.h"
+#include "framework/presets/PresetMenuComponent.h"
 #include "processor/SharedConstants.h"
 #include "tests/processor/ProcessorTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/QVRImageLoader.h"
+#include "framework/lookandfeel/QVRImageLoader.h"
 #include "tools/host/HostXErrors.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,0 +1,11 @@
+#include "framework/lookandfeel/PopupMenuLookAndFeel.h"
+
+namespace QVR
+{
+
+juce::Font PopupMenuLookAndFeel::getPopupMenuFont()
+{
+    return juce::Font (popupMenuFontHeight);
+}
+
+} // namespace QVR

@@ -1,0 +1,486 @@
+#include "framework/widgets/QVRSlider.h"
+
+namespace juce
+{
+
+namespace
+{
+bool isTwoValueStyle (Slider::SliderStyle style) noexcept
+{
+    return style == Slider::TwoValueHorizontal || style == Slider::TwoValueVertical;
+}
+
+bool isThreeValueStyle (Slider::SliderStyle style) noexcept
+{
+    return style == Slider::ThreeValueHorizontal || style == Slider::ThreeValueVertical;
+}
+
+bool containsDigit (const String& text)
+{
+    return text.containsAnyOf ("0123456789");
+}
+} // namespace
+
+//==============================================================================
+QVRSlider::QVRSlider()
+    : Slider (RotaryVerticalDrag, NoTextBox)
+{
+    valueEntryEditor = std::make_unique<TextEditor> (String());
+    valueEntryEditor->setSelectAllWhenFocused (true);
+    valueEntryEditor->setInputRestrictions (0, "+-.0123456789");
+    valueEntryEditor->setSize (40, 28);
+    valueEntryEditor->addListener (this);
+    addChildComponent (*valueEntryEditor);
+
+    setWantsKeyboardFocus (true);
+
+    // The modifier keys belong to fine drag and reset, so none may switch JUCE's velocity mode.
+    setVelocityModeParameters (1.0, 1, 0.0, false,
+                               (ModifierKeys::Flags) (ModifierKeys::ctrlModifier | ModifierKeys::altModifier | ModifierKeys::commandModifier));
+
+    popupPlacement = BubbleComponent::above;
+}
+
+QVRSlider::~QVRSlider()
+{
+    // The bubble stamps its dismissal on this slider, so it goes while the slider is whole.
+    ownBubble.reset();
+    valueEntryEditor->removeListener (this);
+    valueEntryEditor.reset();
+}
+
+//==============================================================================
+bool QVRSlider::dragIsRelative() const noexcept
+{
+    switch (getSliderStyle())
+    {
+        case RotaryHorizontalDrag:
+        case RotaryVerticalDrag:
+        case RotaryHorizontalVerticalDrag:
+            return true;
+        case LinearHorizontal:
+        case LinearVertical:
+        case LinearBar:
+        case LinearBarVertical:
+            return ! getSliderSnapsToMousePosition();
+        default:
+            return false;
+    }
+}
+
+// The mouse travel that JUCE turns into value for this style, in pixels towards the maximum.
+float QVRSlider::dragDistance (Point<float> from, Point<float> to) const noexcept
+{
+    switch (getSliderStyle())
+    {
+        case RotaryHorizontalDrag:
+        case LinearHorizontal:
+        case LinearBar:
+            return to.x - from.x;
+        case RotaryHorizontalVerticalDrag:
+            return (to.x - from.x) + (from.y - to.y);
+        default:
+            return from.y - to.y;
+    }
+}
+
+MouseEvent QVRSlider::shiftedForJuce (const MouseEvent& e) const
+{
+    if (! dragBase.active || ! dragBase.rebased)
+        return e;
+
+    const auto extent = (double) getMouseDragSensitivity();
+    const auto wanted = dragBase.baseProportion + (double) dragDistance (dragBase.basePosition, e.position) / extent;
+    const auto distance = (float) ((wanted - dragBase.pressProportion) * extent);
+    const auto press = dragBase.pressPosition;
+
+    switch (getSliderStyle())
+    {
+        case RotaryHorizontalDrag:
+        case LinearHorizontal:
+        case LinearBar:
+            return e.withNewPosition (Point<float> (press.x + distance, e.position.y));
+        case RotaryHorizontalVerticalDrag:
+            return e.withNewPosition (Point<float> (press.x + distance, press.y));
+        default:
+            return e.withNewPosition (Point<float> (e.position.x, press.y - distance));
+    }
+}
+
+void QVRSlider::setDragExtent (float pixels)
+{
+    setMouseDragSensitivity ((int) pixels);
+
+    // Go on from where the value is now, at the new rate, within the same drag and gesture.
+    if (dragBase.active)
+    {
+        dragBase.basePosition = dragBase.lastPosition;
+        dragBase.baseProportion = valueToProportionOfLength (valueOfThumb (dragBase.thumb));
+        dragBase.rebased = true;
+    }
+}
+
+double QVRSlider::valueOfThumb (int thumbIndex) const
+{
+    if (thumbIndex == 1)
+        return getMinValue();
+    if (thumbIndex == 2)
+        return getMaxValue();
+
+    return isTwoValueStyle (getSliderStyle()) ? getMaxValue() : getValue();
+}
+
+double QVRSlider::shownValue() const
+{
+    if (isTwoValueStyle (getSliderStyle()))
+        return thumbAtMouseDown == 1 ? getMinValue() : getMaxValue();
+
+    return getValue();
+}
+
+int QVRSlider::getThumbIndexAt (Point<float> position)
+{
+    if (! isTwoValueStyle (getSliderStyle()))
+        return 0;
+
+    const auto vertical = isVertical();
+    const auto mousePos = vertical ? position.y : position.x;
+    const auto minDistance = std::abs (getPositionOfValue (getMinValue()) + (vertical ? 0.1f : -0.1f) - mousePos);
+    const auto maxDistance = std::abs (getPositionOfValue (getMaxValue()) + (vertical ? -0.1f : 0.1f) - mousePos);
+    return maxDistance <= minDistance ? 2 : 1;
+}
+
+// The thumb JUCE will drag from a press at position, including the three-value styles.
+int QVRSlider::thumbIndexForEdit (Point<float> position)
+{
+    if (! isThreeValueStyle (getSliderStyle()))
+        return getThumbIndexAt (position);
+
+    const auto vertical = isVertical();
+    const auto mousePos = vertical ? position.y : position.x;
+    const auto normal = std::abs (getPositionOfValue (getValue()) - mousePos);
+    const auto minDistance = std::abs (getPositionOfValue (getMinValue()) + (vertical ? 0.1f : -0.1f) - mousePos);
+    const auto maxDistance = std::abs (getPositionOfValue (getMaxValue()) + (vertical ? -0.1f : 0.1f) - mousePos);
+
+    if (normal >= minDistance && maxDistance >= minDistance)
+        return 1;
+
+    return normal >= maxDistance ? 2 : 0;
+}
+
+// A value set by the user outside a drag reaches the host as one gesture, synchronously,
+// as JUCE's own reset and text box do.
+void QVRSlider::setValueAsGesture (int thumbIndex, double newValue)
+{
+    ScopedDragNotification gesture (*this);
+
+    if (thumbIndex == 1)
+        setMinValue (newValue, sendNotificationSync, false);
+    else if (thumbIndex == 2)
+        setMaxValue (newValue, sendNotificationSync, false);
+    else
+        setValue (newValue, sendNotificationSync);
+}
+
+void QVRSlider::resetToDefault()
+{
+    setValueAsGesture (-1, getDoubleClickReturnValue());
+}
+
+//==============================================================================
+void QVRSlider::mouseDown (const MouseEvent& e)
+{
+    shiftDown = e.mods.isShiftDown();
+    dragBase = {};
+    setDragExtent (shiftDown ? (float) fineDragPixels : normalDragPixels);
+
+    if (ownBubbleEnabled)
+    {
+        dismissOwnBubble();
+        showPopupDisplay();
+    }
+
+    const auto aaxReset = isAAX && e.mods.isAltDown() && ! e.mods.isCtrlDown();
+    const auto plainReset = ! isAAX && e.mods.isCtrlDown();
+
+    if (aaxReset || plainReset)
+    {
+        // A disabled control changes nothing.
+        if (isEnabled())
+            resetToDefault();
+
+        setPopupMenuEnabled (false);
+    }
+
+    juceHandlesPress = ! plainReset;
+
+    if (juceHandlesPress)
+    {
+        dragBase.active = dragIsRelative();
+        dragBase.thumb = thumbIndexForEdit (e.position);
+        dragBase.pressPosition = dragBase.lastPosition = e.position;
+        dragBase.pressProportion = valueToProportionOfLength (valueOfThumb (dragBase.thumb));
+
+        Slider::mouseDown (e);
+
+        if (! aaxReset && e.mods.isRightButtonDown() && midiLearnEnabled)
+            parameterMenu.show (getScreenBounds(), getParameter());
+    }
+
+    thumbAtMouseDown = isTwoValueStyle (getSliderStyle()) ? getThumbIndexAt (e.position) : -1;
+}
+
+void QVRSlider::mouseDrag (const MouseEvent& e)
+{
+    if (e.mods.isShiftDown() != shiftDown)
+    {
+        shiftDown = ! shiftDown;
+        setDragExtent (shiftDown ? (float) fineDragPixels : normalDragPixels);
+    }
+
+    // After a Control-click reset JUCE has not seen the press, and would drag from a stale one.
+    if (juceHandlesPress && isEnabled())
+        Slider::mouseDrag (shiftedForJuce (e));
+
+    dragBase.lastPosition = e.position;
+}
+
+void QVRSlider::mouseUp (const MouseEvent& e)
+{
+    Slider::mouseUp (e);
+    dragBase = {};
+
+    if (ownBubbleEnabled)
+        dismissOwnBubble();
+}
+
+void QVRSlider::mouseMove (const MouseEvent& e)
+{
+    Slider::mouseMove (e);
+
+    // Whether the mouse is over the slider or a child is read from the move itself rather than
+    // from the pointer's position now, which may already be elsewhere.
+    if (ownBubbleEnabled
+        && Time::getMillisecondCounterHiRes() - lastBubbleDismissalMs > 250.0
+        && reallyContains (e.getEventRelativeTo (this).position, true))
+    {
+        if (ownBubble == nullptr)
+            showPopupDisplay();
+
+        if (ownBubble != nullptr && hoverTimeoutMs != -1)
+            ownBubble->startTimer (hoverTimeoutMs);
+    }
+
+    if (hintListener != nullptr)
+        hintListener->showHint (this, getHint());
+}
+
+void QVRSlider::mouseExit (const MouseEvent& e)
+{
+    Slider::mouseExit (e);
+
+    if (ownBubbleEnabled)
+        dismissOwnBubble();
+}
+
+void QVRSlider::mouseDoubleClick (const MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    Slider::mouseDoubleClick (e);
+
+    if (valueEntryEnabled)
+    {
+        auto& field = *valueEntryEditor;
+        auto topLeft = Point<int> (getX() + getWidth() / 2 - field.getWidth() / 2,
+                                   getY() + getHeight() / 2 - field.getHeight() / 2);
+
+        // Until the control set-up moves the field into the slider's parent it lies inside the slider.
+        if (field.getParentComponent() == this)
+            topLeft -= getPosition();
+
+        field.setTopLeftPosition (topLeft);
+
+        double value = 0.0;
+
+        if (isTwoValueStyle (getSliderStyle()))
+        {
+            thumbAtMouseDown = getThumbIndexAt (e.getEventRelativeTo (this).position);
+            value = thumbAtMouseDown == 1 ? getMinValue() : getMaxValue();
+        }
+        else
+        {
+            thumbAtMouseDown = -1;
+            value = getValue();
+        }
+
+        field.setText (Slider::getTextFromValue ((double) (float) value), true);
+        field.setVisible (true);
+        field.toFront (false);
+        field.grabKeyboardFocus();
+    }
+    else if (doubleClickResets)
+    {
+        resetToDefault();
+    }
+}
+
+bool QVRSlider::hitTest (int x, int y)
+{
+    if (useCustomHitArea)
+        return hitAreaLeft < x && x < getWidth() + hitAreaRight
+            && hitAreaTop < y && y < getHeight() + hitAreaBottom;
+
+    return Slider::hitTest (x, y);
+}
+
+void QVRSlider::modifierKeysChanged (const ModifierKeys& modifiers)
+{
+    Slider::modifierKeysChanged (modifiers);
+
+    if (auto* parent = getParentComponent())
+        parent->modifierKeysChanged (modifiers);
+}
+
+void QVRSlider::valueChanged()
+{
+    if (ownBubbleEnabled && ownBubble != nullptr)
+        ownBubble->updatePosition (getTextFromValue (shownValue()));
+}
+
+double QVRSlider::getValueFromText (const String& text)
+{
+    if (specialText1.isNotEmpty() && specialText1 == text)
+        return specialValue1;
+    if (specialText2.isNotEmpty() && specialText2 == text)
+        return specialValue2;
+
+    return Slider::getValueFromText (text);
+}
+
+String QVRSlider::getTextFromValue (double value)
+{
+    if (specialText1.isNotEmpty() && (double) specialValue1 == value)
+        return specialText1;
+    if (specialText2.isNotEmpty() && (double) specialValue2 == value)
+        return specialText2;
+
+    return Slider::getTextFromValue (value);
+}
+
+//==============================================================================
+void QVRSlider::hideValueEntry()
+{
+    valueEntryEditor->setVisible (false);
+}
+
+void QVRSlider::globalFocusChanged (Component* focusedComponent)
+{
+    const auto& field = *valueEntryEditor;
+
+    if (field.isVisible() && focusedComponent != &field && ! field.isParentOf (focusedComponent))
+        hideValueEntry();
+}
+
+void QVRSlider::textEditorTextChanged (TextEditor&) {}
+
+void QVRSlider::textEditorReturnKeyPressed (TextEditor&)
+{
+    const auto text = valueEntryEditor->getText();
+    const auto isSpecial = (specialText1.isNotEmpty() && text == specialText1)
+                        || (specialText2.isNotEmpty() && text == specialText2);
+
+    // Text without a number (empty, a lone sign or point) would read as 0 and move the
+    // parameter to its minimum; it is refused and changes nothing.
+    if (isSpecial || containsDigit (text))
+    {
+        auto value = getValueFromText (text);
+
+        if (text.containsChar ('k'))
+            value *= 1000.0;
+
+        if (thumbAtMouseDown == -1 || thumbAtMouseDown == 1 || thumbAtMouseDown == 2)
+            setValueAsGesture (thumbAtMouseDown, value);
+    }
+
+    hideValueEntry();
+}
+
+void QVRSlider::textEditorEscapeKeyPressed (TextEditor&)
+{
+    hideValueEntry();
+}
+
+void QVRSlider::textEditorFocusLost (TextEditor&)
+{
+    globalFocusChanged (Component::getCurrentlyFocusedComponent());
+}
+
+//==============================================================================
+AudioProcessorParameter* QVRSlider::getParameter()
+{
+    return parameter;
+}
+
+void QVRSlider::setParameter (AudioProcessorParameter* newParameter)
+{
+    if (newParameter == parameter)
+        return;
+
+    parameter = newParameter;
+    updateText();
+    repaint();
+}
+
+//==============================================================================
+void QVRSlider::showPopupDisplay()
+{
+    if (ownBubble != nullptr || ! isEnabled())
+        return;
+
+    ownBubble = std::make_unique<PopupDisplayComponent> (*this, popupParent == nullptr);
+
+    if (popupParent != nullptr)
+        popupParent->addChildComponent (*ownBubble);
+    else
+        ownBubble->addToDesktop (ComponentPeer::windowIsTemporary
+                                 | ComponentPeer::windowIgnoresKeyPresses
+                                 | ComponentPeer::windowIgnoresMouseClicks);
+
+    ownBubble->updatePosition (getTextFromValue (shownValue()));
+    ownBubble->setVisible (true);
+}
+
+void QVRSlider::dismissOwnBubble()
+{
+    ownBubble.reset();
+}
+
+//==============================================================================
+QVRSlider::PopupDisplayComponent::PopupDisplayComponent (QVRSlider& ownerToUse, bool isOnDesktop)
+    : QVRValueBubble (ownerToUse, ownerToUse.getLookAndFeel().getSliderPopupFont (ownerToUse), isOnDesktop,
+                      [&ownerToUse] { ownerToUse.dismissOwnBubble(); },
+                      ownerToUse.lastBubbleDismissalMs),
+      owner (ownerToUse)
+{
+    setAllowedPlacement (owner.getLookAndFeel().getSliderPopupPlacement (owner));
+}
+
+void QVRSlider::PopupDisplayComponent::updatePosition (const String& newText)
+{
+    showTextAt (newText, owner.getLocalBounds(), { owner.bubbleOffsetX, owner.bubbleOffsetY });
+}
+
+//==============================================================================
+QVRSlider::SliderAttachment::SliderAttachment (AudioProcessorValueTreeState& state, const String& parameterID,
+                                               QVRSlider& slider)
+    : AudioProcessorValueTreeState::SliderAttachment (state, parameterID, slider)
+{
+    slider.setParameter (state.getParameter (parameterID));
+
+    // The double click opens typed entry instead; Control-click still returns to this default.
+    slider.setDoubleClickReturnValue (false, slider.getDoubleClickReturnValue(), ModifierKeys::altModifier);
+}
+
+} // namespace juce
