@@ -15,6 +15,7 @@ namespace
 {
 // A loaded machine can take a while to start a server; this is only an upper bound.
 constexpr int startTimeoutMs = 60000;
+constexpr int stopTimeoutMs = 2000;
 
 long long millisecondsNow()
 {
@@ -115,7 +116,22 @@ void PrivateXDisplay::stop() noexcept
     if (serverPid <= 0)
         return;
 
+    // Xvfb may miss a SIGTERM that arrives while it is still setting up, so it gets a little
+    // while to tidy up its lock file and is then killed outright.
     kill (serverPid, SIGTERM);
-    waitpid (serverPid, nullptr, 0);
+    const auto deadline = millisecondsNow() + stopTimeoutMs;
+
+    while (waitpid (serverPid, nullptr, WNOHANG) == 0)
+    {
+        if (millisecondsNow() > deadline)
+        {
+            kill (serverPid, SIGKILL);
+            waitpid (serverPid, nullptr, 0);
+            break;
+        }
+
+        usleep (1000);
+    }
+
     serverPid = -1;
 }
