@@ -2,7 +2,9 @@
 
 #include "tools/render/WavEncoder.h"
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace ondrel
 {
@@ -44,11 +46,132 @@ juce::int64 countFramesPresent (juce::AudioFormat& format, const juce::File& fil
 
     return mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
 }
+
+/** "64-bit float" and the like for a WAV file whose samples are wider than JUCE reads, else
+    nothing.
+*/
+juce::String describeUnreadableWav (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk() || stream.readInt() != (int) juce::ByteOrder::littleEndianInt ("RIFF"))
+        return {};
+
+    stream.skipNextBytes (4);
+    if (stream.readInt() != (int) juce::ByteOrder::littleEndianInt ("WAVE"))
+        return {};
+
+    while (! stream.isExhausted())
+    {
+        const auto tag = stream.readInt();
+        const auto size = (juce::uint32) stream.readInt();
+
+        if (tag == (int) juce::ByteOrder::littleEndianInt ("fmt "))
+        {
+            const auto formatTag = (juce::uint16) stream.readShort();
+            stream.skipNextBytes (12);
+            const auto bits = (int) (juce::uint16) stream.readShort();
+            constexpr juce::uint16 floatTag = 3, extensibleTag = 0xfffe;
+
+            if (bits <= 32)
+                return {};
+
+            // An extensible header names float or PCM in its sub-format's first word.
+            auto isFloat = formatTag == floatTag;
+            if (formatTag == extensibleTag && size >= 40)
+            {
+                stream.skipNextBytes (8);
+                isFloat = stream.readInt() == floatTag;
+            }
+
+            return describeInputFormat (bits, isFloat);
+        }
+
+        stream.skipNextBytes ((juce::int64) size + (size & 1));
+    }
+
+    return {};
+}
+
+bool writeWavStream (juce::FileOutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate,
+                     SampleFormat format, juce::int64& clippedSamples, juce::String& error)
+{
+    if (! WavEncoder::write (stream, audio, sampleRate, format, clippedSamples))
+    {
+        error = "the output is too long for a WAV file in " + describe (format);
+        return false;
+    }
+
+    return true;
+}
+
+bool writeFlacStream (std::unique_ptr<juce::FileOutputStream> stream, const juce::AudioBuffer<float>& audio,
+                      double sampleRate, SampleFormat format, juce::int64& clippedSamples, juce::String& error)
+{
+    juce::FlacAudioFormat flac;
+    constexpr int bestCompression = 8;
+    const std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (
+        stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), getBitsPerSample (format), {}, bestCompression));
+
+    if (writer == nullptr)
+    {
+        error = "FLAC cannot hold " + describe (format) + " at " + juce::String (sampleRate) + " Hz";
+        return false;
+    }
+
+    // The writer owns the stream now and finishes the file when it is deleted.
+    stream.release();
+
+    // The samples are rounded here, as the WAV encoder rounds them, and handed over as JUCE's
+    // left-aligned 32-bit words, so PCM read in and written out again keeps every bit.
+    const auto bits = getBitsPerSample (format);
+    const auto scale = std::ldexp (1.0, bits - 1);
+    const auto numChannels = audio.getNumChannels();
+    constexpr int chunkSize = 4096;
+    juce::HeapBlock<int> words ((size_t) numChannels * chunkSize);
+    std::vector<const int*> channels;
+    clippedSamples = 0;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels.push_back (words.get() + (size_t) channel * chunkSize);
+
+    channels.push_back (nullptr);
+
+    for (int start = 0; start < audio.getNumSamples(); start += chunkSize)
+    {
+        const auto count = juce::jmin (chunkSize, audio.getNumSamples() - start);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                bool clipped = false;
+                const auto word = WavEncoder::toPcm (audio.getSample (channel, start + i), scale, clipped);
+                words[(size_t) channel * chunkSize + (size_t) i] = (int) ((juce::uint32) word << (32 - bits));
+                clippedSamples += clipped ? 1 : 0;
+            }
+        }
+
+        if (! writer->write (channels.data(), count))
+        {
+            error = "encoding the FLAC output failed";
+            return false;
+        }
+    }
+
+    return true;
+}
 } // namespace
 
 bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& error)
 {
     const auto path = file.getFullPathName();
+
+    if (file.isDirectory())
+    {
+        error = path + " is a directory, not an audio file";
+        return false;
+    }
 
     if (! file.existsAsFile())
     {
@@ -68,7 +191,12 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
 
     if (opened.reader == nullptr)
     {
-        error = path + " is not an audio file this tool can read";
+        if (const auto unreadable = describeUnreadableWav (file); unreadable.isNotEmpty())
+            error = path + " is a WAV file in " + unreadable + ", which this tool does not read; it reads "
+                    + readableFormats;
+        else
+            error = path + " is not an audio file this tool can read; it reads " + readableFormats;
+
         return false;
     }
 
@@ -109,37 +237,43 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
     }
 
     input.sampleRate = reader.sampleRate;
-    input.format = sampleFormatFor (static_cast<int> (reader.bitsPerSample), reader.usesFloatingPointData);
+    input.bitsPerSample = static_cast<int> (reader.bitsPerSample);
+    input.isFloatingPoint = reader.usesFloatingPointData;
     return true;
 }
 
-bool AudioFiles::writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
-                           SampleFormat format, juce::int64& clippedSamples, juce::String& error)
+bool AudioFiles::write (const juce::File& file, OutputContainer container, const juce::AudioBuffer<float>& audio,
+                        double sampleRate, SampleFormat format, juce::int64& clippedSamples, juce::String& error)
 {
     const auto path = file.getFullPathName();
     const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
     {
-        juce::FileOutputStream stream (temporary.getFile());
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
 
-        if (! stream.openedOk())
+        if (! stream->openedOk())
         {
-            error = "cannot write " + path + ": " + stream.getStatus().getErrorMessage();
+            error = "cannot write " + path + ": " + stream->getStatus().getErrorMessage();
             return false;
         }
 
-        if (! WavEncoder::write (stream, audio, sampleRate, format, clippedSamples))
+        if (container == OutputContainer::flac)
         {
-            error = "the output is too long for a WAV file in " + describe (format);
-            return false;
+            if (! writeFlacStream (std::move (stream), audio, sampleRate, format, clippedSamples, error))
+                return false;
         }
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
+        else
         {
-            error = "writing " + path + " failed: " + stream.getStatus().getErrorMessage();
-            return false;
+            if (! writeWavStream (*stream, audio, sampleRate, format, clippedSamples, error))
+                return false;
+
+            stream->flush();
+
+            if (stream->getStatus().failed())
+            {
+                error = "writing " + path + " failed: " + stream->getStatus().getErrorMessage();
+                return false;
+            }
         }
     }
 
