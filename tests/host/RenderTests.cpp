@@ -121,8 +121,8 @@ size_t findDataStart (const juce::MemoryBlock& wav)
 
 /** A plain WAV file of the given words, written here byte by byte, as other tools write them:
     16-byte format chunk, and a pad byte after data of odd size. 8-bit words are stored as they
-    come (unsigned), wider ones as signed little-endian integers, or as the bytes of doubles
-    for 64-bit float.
+    come (unsigned), wider ones as signed little-endian integers (64-bit ones as the 32-bit
+    word in the upper half), or as doubles of word / 2^31 for 64-bit float.
 */
 bool writePcmWav (const juce::File& file, int numChannels, int bits, int sampleRate, const std::vector<int>& words,
                   int formatTag = pcmFormatTag)
@@ -145,8 +145,10 @@ bool writePcmWav (const juce::File& file, int numChannels, int bits, int sampleR
 
     for (const auto word : words)
     {
-        if (formatTag == floatFormatTag && bits == 64)
+        if (bits == 64 && formatTag == floatFormatTag)
             wav.writeDouble ((double) word / 2147483648.0);
+        else if (bits == 64)
+            wav.writeInt64 ((juce::int64) word * (juce::int64) 0x100000000);
         else
             for (int i = 0; i < bytesPerSample; ++i)
                 wav.writeByte ((char) ((word >> (8 * i)) & 0xff));
@@ -682,6 +684,8 @@ TEST_F (RenderTool, KeepsEveryWavSampleFormatAndNamesTheFormatAFlacOutputGetsIns
     const auto int32 = folder / "int32.wav";
     ASSERT_TRUE (writePcmWav (int8, 2, 8, 44100, toneWords (8, numFrames)));
     ASSERT_TRUE (writePcmWav (int32, 2, 32, 44100, toneWords (32, numFrames)));
+    const auto float64 = folder / "float64.wav";
+    ASSERT_TRUE (writePcmWav (float64, 2, 64, 44100, toneWords (32, numFrames), floatFormatTag));
     const auto int24 = generate (44100.0, "int24.wav", "24");
     const auto float32 = generate (44100.0, "float32.wav", "32f");
 
@@ -693,6 +697,7 @@ TEST_F (RenderTool, KeepsEveryWavSampleFormatAndNamesTheFormatAFlacOutputGetsIns
         const char* output;
         int formatTag, bitsPerSample;   // of the WAV read back
         juce::String summaryMentions;
+        juce::File sameAudioAs;         // a WAV of the input's audio the test reads; none: the input
     };
 
     const Case cases[] = {
@@ -705,13 +710,15 @@ TEST_F (RenderTool, KeepsEveryWavSampleFormatAndNamesTheFormatAFlacOutputGetsIns
         { "8-bit to FLAC is 16-bit, and says so", int8, {}, "out.flac", pcmFormatTag, 16,
           "the input's 8-bit PCM is written as 16-bit PCM" },
         { "--bits 16 to FLAC", int24, { "--bits", "16" }, "out.flac", pcmFormatTag, 16, "16-bit PCM FLAC" },
+        { "64-bit float is read, and written as 32-bit float", float64, {}, "out.wav", floatFormatTag, 32,
+          "the input's 64-bit float is written as 32-bit float", int32 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         WavContent input;
-        ASSERT_TRUE (readWav (c.input, input));
+        ASSERT_TRUE (readWav (c.sameAudioAs != juce::File() ? c.sameAudioAs : c.input, input));
 
         const auto output = folder / c.output;
         juce::StringArray arguments { "--set", "Mix=0" };
@@ -741,7 +748,8 @@ TEST_F (RenderTool, KeepsEveryWavSampleFormatAndNamesTheFormatAFlacOutputGetsIns
         EXPECT_EQ (content.bitsPerSample, c.bitsPerSample);
 
         // As deep as the input: every bit kept; narrower: within half a step of it.
-        const auto narrower = c.bitsPerSample < input.bitsPerSample || input.formatTag == floatFormatTag;
+        const auto narrower = c.formatTag == pcmFormatTag
+                              && (c.bitsPerSample < input.bitsPerSample || input.formatTag == floatFormatTag);
         expectDryCopy (content, input, narrower ? (float) std::ldexp (0.5, 1 - c.bitsPerSample) : 0.0f);
     }
 }
@@ -754,7 +762,13 @@ TEST_F (RenderTool, RefusesWhatIsReallyWrongWithAPresetAFormatOrAnInput)
     const auto fogbank = factoryPreset ("Fogbank").getFullPathName();
     const auto path = [this] (const char* name) { return (folder / name).getFullPathName(); };
 
-    ASSERT_TRUE (writePcmWav (folder / "double.wav", 2, 64, 44100, toneWords (32, 100), floatFormatTag));
+    ASSERT_TRUE (writePcmWav (folder / "int64.wav", 2, 64, 44100, toneWords (32, 100)));
+
+    // 64-bit float of 100 stereo frames after a 44-byte header, cut to 1,000 bytes: 59 whole frames.
+    ASSERT_TRUE (writePcmWav (folder / "float64.wav", 2, 64, 44100, toneWords (32, 100), floatFormatTag));
+    juce::MemoryBlock float64;
+    ASSERT_TRUE ((folder / "float64.wav").loadFileAsData (float64));
+    ASSERT_TRUE ((folder / "cut64.wav").replaceWithData (float64.getData(), 1000));
     ASSERT_TRUE ((folder / "other.norvessa").replaceWithText ("<another_plugin><PARAM id=\"paramMix\" value=\"0\"/></another_plugin>"));
     ASSERT_TRUE ((folder / "broken.norvessa").replaceWithText ("<norvessa_ondrel><PARAM"));
     ASSERT_TRUE ((folder / "preset.xml").replaceWithText ("<norvessa_ondrel/>"));
@@ -771,7 +785,8 @@ TEST_F (RenderTool, RefusesWhatIsReallyWrongWithAPresetAFormatOrAnInput)
         { "--preset with --state", { "--preset", fogbank, "--state", path ("s.bin"), input, output }, "give one of them" },
         { "a switch at a value between", { "--set", "Double=0.5", input, output }, "Double is a switch" },
         { "a directory as input", { path ("a folder"), output }, "is a directory" },
-        { "64-bit float WAV", { path ("double.wav"), output }, "64-bit float, which this tool does not read" },
+        { "64-bit integer WAV", { path ("int64.wav"), output }, "64-bit PCM, which this tool does not read" },
+        { "64-bit float WAV cut short", { path ("cut64.wav"), output }, "promises 100 frames but only 59 are present" },
         { "float bits for FLAC", { "--bits", "32f", input, path ("x.flac") }, "FLAC output takes --bits 16 or 24" },
         { "a test signal of no length", { "--generate-test-signal", "0", output }, "more than 0 and at most 600 seconds" },
         { "a test signal too long", { "--generate-test-signal", "601", output }, "more than 0 and at most 600 seconds" },

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace ondrel
@@ -47,10 +49,19 @@ juce::int64 countFramesPresent (juce::AudioFormat& format, const juce::File& fil
     return mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
 }
 
-/** "64-bit float" and the like for a WAV file whose samples are wider than JUCE reads, else
-    nothing.
-*/
-juce::String describeUnreadableWav (const juce::File& file)
+/** The layout of a WAV file whose samples are wider than JUCE's reader takes (64-bit). */
+struct WideWav
+{
+    int bitsPerSample = 0;
+    bool isFloatingPoint = false;
+    int numChannels = 0;
+    double sampleRate = 0.0;
+    juce::int64 dataStart = -1;   // -1: no "data" chunk
+    juce::int64 dataSize = 0;     // as the header says
+};
+
+/** The layout of `file` when it is a WAV file with samples wider than 32 bits, else nothing. */
+std::optional<WideWav> readWideWavHeader (const juce::File& file)
 {
     juce::FileInputStream stream (file);
 
@@ -61,36 +72,119 @@ juce::String describeUnreadableWav (const juce::File& file)
     if (stream.readInt() != (int) juce::ByteOrder::littleEndianInt ("WAVE"))
         return {};
 
-    while (! stream.isExhausted())
+    std::optional<WideWav> wide;
+
+    while (stream.getNumBytesRemaining() >= 8)
     {
         const auto tag = stream.readInt();
         const auto size = (juce::uint32) stream.readInt();
+        const auto next = stream.getPosition() + (juce::int64) size + (size & 1);
 
-        if (tag == (int) juce::ByteOrder::littleEndianInt ("fmt "))
+        if (tag == (int) juce::ByteOrder::littleEndianInt ("fmt ") && size >= 16)
         {
-            const auto formatTag = (juce::uint16) stream.readShort();
-            stream.skipNextBytes (12);
-            const auto bits = (int) (juce::uint16) stream.readShort();
             constexpr juce::uint16 floatTag = 3, extensibleTag = 0xfffe;
-
-            if (bits <= 32)
-                return {};
+            const auto formatTag = (juce::uint16) stream.readShort();
+            WideWav layout;
+            layout.numChannels = (int) (juce::uint16) stream.readShort();
+            layout.sampleRate = (double) (juce::uint32) stream.readInt();
+            stream.skipNextBytes (6);
+            layout.bitsPerSample = (int) (juce::uint16) stream.readShort();
+            layout.isFloatingPoint = formatTag == floatTag;
 
             // An extensible header names float or PCM in its sub-format's first word.
-            auto isFloat = formatTag == floatTag;
             if (formatTag == extensibleTag && size >= 40)
             {
                 stream.skipNextBytes (8);
-                isFloat = stream.readInt() == floatTag;
+                layout.isFloatingPoint = stream.readInt() == floatTag;
             }
 
-            return describeInputFormat (bits, isFloat);
+            if (layout.bitsPerSample <= 32)
+                return {};
+
+            wide = layout;
+        }
+        else if (tag == (int) juce::ByteOrder::littleEndianInt ("data") && wide.has_value())
+        {
+            wide->dataStart = stream.getPosition();
+            wide->dataSize = size;
+            return wide;
         }
 
-        stream.skipNextBytes ((juce::int64) size + (size & 1));
+        if (! stream.setPosition (next))
+            break;
     }
 
-    return {};
+    return wide;
+}
+
+/** Reads a 64-bit float WAV file, which JUCE's reader refuses; false with a reason otherwise. */
+bool readWideWav (const juce::File& file, const WideWav& layout, InputAudio& input, juce::String& error)
+{
+    const auto path = file.getFullPathName();
+    const auto description = describeInputFormat (layout.bitsPerSample, layout.isFloatingPoint);
+
+    if (! layout.isFloatingPoint || layout.bitsPerSample != 64)
+    {
+        error = path + " is a WAV file in " + description + ", which this tool does not read; it reads "
+                + AudioFiles::readableFormats;
+        return false;
+    }
+
+    if (layout.numChannels < 1 || layout.numChannels > 2)
+    {
+        error = path + " has " + juce::String (layout.numChannels) + " channels; the plug-in takes mono or stereo";
+        return false;
+    }
+
+    if (layout.dataStart < 0 || layout.sampleRate <= 0.0)
+    {
+        error = path + " is a damaged WAV file: it has no audio data";
+        return false;
+    }
+
+    const auto frameSize = (juce::int64) layout.numChannels * 8;
+    const auto promised = layout.dataSize / frameSize;
+    const auto present = juce::jmax ((juce::int64) 0, file.getSize() - layout.dataStart) / frameSize;
+
+    if (promised <= 0)
+    {
+        error = path + " holds no audio frames";
+        return false;
+    }
+
+    if (present < promised)
+    {
+        error = path + " is cut short: its header promises " + juce::String (promised) + " frames but only "
+                + juce::String (present) + " are present";
+        return false;
+    }
+
+    if (promised > std::numeric_limits<int>::max())
+    {
+        error = path + " is too long";
+        return false;
+    }
+
+    juce::FileInputStream fileStream (file);
+    juce::BufferedInputStream stream (fileStream, 1 << 16);
+
+    if (! fileStream.openedOk() || ! stream.setPosition (layout.dataStart))
+    {
+        error = "reading " + path + " failed";
+        return false;
+    }
+
+    const auto numFrames = (int) promised;
+    input.audio.setSize (layout.numChannels, numFrames);
+
+    for (int frame = 0; frame < numFrames; ++frame)
+        for (int channel = 0; channel < layout.numChannels; ++channel)
+            input.audio.setSample (channel, frame, (float) stream.readDouble());
+
+    input.sampleRate = layout.sampleRate;
+    input.bitsPerSample = 64;
+    input.isFloatingPoint = true;
+    return true;
 }
 
 bool writeWavStream (juce::FileOutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate,
@@ -191,12 +285,10 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
 
     if (opened.reader == nullptr)
     {
-        if (const auto unreadable = describeUnreadableWav (file); unreadable.isNotEmpty())
-            error = path + " is a WAV file in " + unreadable + ", which this tool does not read; it reads "
-                    + readableFormats;
-        else
-            error = path + " is not an audio file this tool can read; it reads " + readableFormats;
+        if (const auto wide = readWideWavHeader (file))
+            return readWideWav (file, *wide, input, error);
 
+        error = path + " is not an audio file this tool can read; it reads " + readableFormats;
         return false;
     }
 

@@ -34,7 +34,7 @@ struct AudioFiles
 
     /** What the renderer reads, for its help and its refusals. */
     static constexpr const char* readableFormats =
-        "WAV (8, 16, 24 and 32-bit PCM, 32-bit float), AIFF, FLAC and Ogg Vorbis";
+        "WAV (8, 16, 24 and 32-bit PCM, 32 and 64-bit float), AIFF, FLAC and Ogg Vorbis";
 };
 
 } // namespace ondrel
