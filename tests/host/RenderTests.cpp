@@ -701,15 +701,15 @@ TEST_F (RenderTool, KeepsEveryWavSampleFormatAndNamesTheFormatAFlacOutputGetsIns
     };
 
     const Case cases[] = {
-        { "8-bit stays 8-bit", int8, {}, "out.wav", pcmFormatTag, 8, "8-bit PCM WAV" },
-        { "32-bit integer stays integer", int32, {}, "out.wav", pcmFormatTag, 32, "32-bit PCM WAV" },
-        { "--bits 32 writes 32-bit integer", float32, { "--bits", "32" }, "out.wav", pcmFormatTag, 32, "32-bit PCM WAV" },
-        { "24-bit to FLAC stays 24-bit", int24, {}, "out.flac", pcmFormatTag, 24, "24-bit PCM FLAC" },
+        { "8-bit stays 8-bit", int8, {}, "out.wav", pcmFormatTag, 8, "8-bit PCM WAV", {} },
+        { "32-bit integer stays integer", int32, {}, "out.wav", pcmFormatTag, 32, "32-bit PCM WAV", {} },
+        { "--bits 32 writes 32-bit integer", float32, { "--bits", "32" }, "out.wav", pcmFormatTag, 32, "32-bit PCM WAV", {} },
+        { "24-bit to FLAC stays 24-bit", int24, {}, "out.flac", pcmFormatTag, 24, "24-bit PCM FLAC", {} },
         { "float to FLAC is 24-bit, and says so", float32, {}, "out.FLAC", pcmFormatTag, 24,
-          "the input's 32-bit float is written as 24-bit PCM" },
+          "the input's 32-bit float is written as 24-bit PCM", {} },
         { "8-bit to FLAC is 16-bit, and says so", int8, {}, "out.flac", pcmFormatTag, 16,
-          "the input's 8-bit PCM is written as 16-bit PCM" },
-        { "--bits 16 to FLAC", int24, { "--bits", "16" }, "out.flac", pcmFormatTag, 16, "16-bit PCM FLAC" },
+          "the input's 8-bit PCM is written as 16-bit PCM", {} },
+        { "--bits 16 to FLAC", int24, { "--bits", "16" }, "out.flac", pcmFormatTag, 16, "16-bit PCM FLAC", {} },
         { "64-bit float is read, and written as 32-bit float", float64, {}, "out.wav", floatFormatTag, 32,
           "the input's 64-bit float is written as 32-bit float", int32 },
     };
