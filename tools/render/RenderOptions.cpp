@@ -61,7 +61,7 @@ juce::String RenderOptions::getUsage()
            "  --generate-test-signal SECONDS\n"
            "                      writes a stereo test signal of up to 600 s: a chord with a noise burst\n"
            "\n"
-           "Inputs: " + juce::String (AudioFiles::readableFormats) + ", mono or stereo.\n"
+           "Inputs, mono or stereo: " + juce::String (AudioFiles::readableFormats).replace ("), ", "),\n  ") + ".\n"
            "Outputs: FLAC when the output's name ends in .flac, WAV otherwise.\n"
            "A fresh instance starts from the installed \"Driftwater\" preset when there is one.\n"
            "The output is written beside its target and renamed over it when complete; an output\n"
