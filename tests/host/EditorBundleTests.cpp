@@ -1,5 +1,7 @@
 #include "MessagePump.h"
 #include "TempFolder.h"
+#include "editor/NorvessaOndrelAudioProcessorEditor.h"
+#include "processor/SharedConstants.h"
 #include "tools/host/BundleHost.h"
 #include "tools/screenshot/EditorScreenshot.h"
 
@@ -200,4 +202,39 @@ TEST (EditorBundle, OpensAndClosesWhileAudioRuns)
     instance->releaseResources();
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
     EXPECT_GT (processed.load(), 0) << "the plug-in really processed the blocks";
+}
+
+TEST (EditorBundle, HelpMenuFindsTheManualThatTheBuildTypesetsWhereTheInstallCommandPutsIt)
+{
+    // The build's manual is a whole PDF of more than one page.
+    const juce::File manual (ONDREL_MANUAL_PDF);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (manual.loadFileAsData (bytes)) << manual.getFullPathName();
+    const std::string pdf (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    EXPECT_EQ (pdf.rfind ("%PDF-", 0), 0u);
+    EXPECT_NE (pdf.find ("%%EOF", pdf.size() - 32), std::string::npos);
+    EXPECT_GT (pdf.size(), 10000u);
+
+    const auto pageCount = pdf.find ("/Count ");
+    ASSERT_NE (pageCount, std::string::npos);
+    EXPECT_GE (std::atoi (pdf.c_str() + pageCount + 7), 2);
+
+    // The help menu's document is named after the plug-in as a host sees it.
+    ondrel::BundleHost host;
+    juce::String error;
+    const auto instance = host.load (ondrel::getBuiltBundle(), 44100.0, 256, error);
+    ASSERT_NE (instance, nullptr) << error;
+    const auto helpDocument = NorvessaOndrelAudioProcessorEditor::getHelpDocument (ondrel::makerName, instance->getName());
+    EXPECT_EQ (helpDocument.getFileName(), manual.getFileName());
+
+    // The install command copies the build's manual to exactly that place.
+    const auto script = juce::File (ONDREL_SOURCE_DIR).getChildFile ("tools/install.sh").loadFileAsString();
+    juce::String installedAs;
+    for (const auto& line : juce::StringArray::fromLines (script))
+        if (line.startsWith ("manual_file=\""))
+            installedAs = line.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false);
+
+    EXPECT_EQ (installedAs, helpDocument.getFullPathName());
+    EXPECT_TRUE (manual.getFullPathName().endsWith ("/docs/" + manual.getFileName()));
+    EXPECT_TRUE (script.contains ("cp \"$build_dir/docs/" + manual.getFileName() + "\" \"$manual_file\""));
 }

@@ -47,6 +47,10 @@ float decodeSample (const unsigned char* bytes, int formatTag, int bits)
         return value;
     }
 
+    // 8-bit WAV samples are unsigned, with silence at 128.
+    if (bits == 8)
+        return (float) ((bytes[0] - 128) / 128.0);
+
     const auto word = readLittleEndian (bytes, bits / 8) << (32 - bits);
     return (float) ((double) static_cast<std::int32_t> (word) / 2147483648.0);
 }
@@ -87,7 +91,7 @@ bool readWav (const juce::File& file, WavContent& content)
         else if (std::memcmp (bytes + position, "data", 4) == 0)
         {
             const auto bytesPerSample = content.bitsPerSample / 8;
-            const auto known = (content.formatTag == pcmFormatTag && (bytesPerSample == 2 || bytesPerSample == 3))
+            const auto known = (content.formatTag == pcmFormatTag && bytesPerSample >= 1 && bytesPerSample <= 4)
                                || (content.formatTag == floatFormatTag && bytesPerSample == 4);
             if (! known || content.numChannels <= 0)
                 return false;
@@ -115,10 +119,13 @@ size_t findDataStart (const juce::MemoryBlock& wav)
     return 0;
 }
 
-/** A plain PCM WAV file of the given words, written here byte by byte, as other tools write
-    them: 16-byte format chunk, and a pad byte after data of odd size.
+/** A plain WAV file of the given words, written here byte by byte, as other tools write them:
+    16-byte format chunk, and a pad byte after data of odd size. 8-bit words are stored as they
+    come (unsigned), wider ones as signed little-endian integers (64-bit ones as the 32-bit
+    word in the upper half), or as doubles of word / 2^31 for 64-bit float.
 */
-bool writePcmWav (const juce::File& file, int numChannels, int bits, int sampleRate, const std::vector<int>& words)
+bool writePcmWav (const juce::File& file, int numChannels, int bits, int sampleRate, const std::vector<int>& words,
+                  int formatTag = pcmFormatTag)
 {
     const auto bytesPerSample = bits / 8;
     const auto dataSize = (int) words.size() * bytesPerSample;
@@ -127,7 +134,7 @@ bool writePcmWav (const juce::File& file, int numChannels, int bits, int sampleR
     wav.writeInt (36 + dataSize + (dataSize & 1));
     wav.write ("WAVEfmt ", 8);
     wav.writeInt (16);
-    wav.writeShort (pcmFormatTag);
+    wav.writeShort ((short) formatTag);
     wav.writeShort ((short) numChannels);
     wav.writeInt (sampleRate);
     wav.writeInt (sampleRate * numChannels * bytesPerSample);
@@ -137,8 +144,15 @@ bool writePcmWav (const juce::File& file, int numChannels, int bits, int sampleR
     wav.writeInt (dataSize);
 
     for (const auto word : words)
-        for (int i = 0; i < bytesPerSample; ++i)
-            wav.writeByte ((char) ((word >> (8 * i)) & 0xff));
+    {
+        if (bits == 64 && formatTag == floatFormatTag)
+            wav.writeDouble ((double) word / 2147483648.0);
+        else if (bits == 64)
+            wav.writeInt64 ((juce::int64) word * (juce::int64) 0x100000000);
+        else
+            for (int i = 0; i < bytesPerSample; ++i)
+                wav.writeByte ((char) ((word >> (8 * i)) & 0xff));
+    }
 
     if ((dataSize & 1) != 0)
         wav.writeByte (0);
@@ -239,6 +253,41 @@ void expectDryCopy (const WavContent& output, const WavContent& input, float tol
         for (int channel = 0; channel < output.numChannels; ++channel)
             ASSERT_NEAR (output.at (frame, channel), frame >= 18 ? input.at (frame - 18, channel) : 0.0f, tolerance)
                 << "frame " << frame << " channel " << channel;
+}
+
+juce::File factoryPreset (const juce::String& name)
+{
+    return juce::File (ONDREL_SOURCE_DIR).getChildFile ("presets/Factory").getChildFile (name + ".norvessa");
+}
+
+/** The --set arguments that give each parameter of a preset file the value the file stores. */
+juce::StringArray settingsOf (const juce::File& preset)
+{
+    juce::StringArray arguments;
+    const auto xml = juce::parseXML (preset);
+
+    if (xml != nullptr)
+        for (const auto* param : xml->getChildIterator())
+            if (param->getStringAttribute ("id") != "additional_data")
+                arguments.addArray ({ "--set", param->getStringAttribute ("id") + "=" + param->getStringAttribute ("value") });
+
+    return arguments;
+}
+
+/** Words of a stereo test tone at `bits`, each with few significant bits so a float holds it
+    exactly; 8-bit words are unsigned, as WAV stores them.
+*/
+std::vector<int> toneWords (int bits, int numFrames)
+{
+    std::vector<int> words;
+
+    for (int i = 0; i < 2 * numFrames; ++i)
+    {
+        const auto step = (i / 2 * 37) % 201 - 100;   // -100 to 100
+        words.push_back (bits == 8 ? 128 + step : step * (1 << (bits - 8)));
+    }
+
+    return words;
 }
 } // namespace
 
@@ -572,5 +621,212 @@ TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExitAndHarmNoFile)
         ASSERT_TRUE (signalFile.loadFileAsData (bytesAfter));
         EXPECT_TRUE (bytesAfter == signalBytes);
         EXPECT_TRUE (symbolicLink.isSymbolicLink());
+    }
+}
+
+TEST_F (RenderTool, StartsFromAPresetAsFromItsValuesSetOneByOne)
+{
+    const auto signalFile = generate (44100.0, "signal.wav");
+    const auto fresh = render (signalFile, {}, "fresh.wav");
+    const auto installedFactory = juce::File ("/opt/Audio/Presets/Norvessa/Norvessa Ondrel/Factory");
+
+    for (const auto* name : { "Fogbank", "Glasswing" })
+    {
+        SCOPED_TRACE (name);
+        const auto file = factoryPreset (name);
+
+        // The preset stores its switches as "0.0" and "1.0", which --set takes as they stand.
+        const auto byValues = render (signalFile, settingsOf (file), "values.wav");
+        const auto byFile = render (signalFile, { "--preset", file.getFullPathName() }, "preset.wav");
+        EXPECT_EQ (byFile.interleaved, byValues.interleaved);
+        EXPECT_NE (byFile.interleaved, fresh.interleaved);
+
+        // Settings come after the preset: Mix 0 leaves only the delayed input.
+        WavContent signal;
+        ASSERT_TRUE (readWav (signalFile, signal));
+        expectDryCopy (render (signalFile, { "--preset", file.getFullPathName(), "--set", "Mix=0" }, "dry.wav"), signal, 0.0f);
+
+        // By name, where the install command has put the factory presets.
+        if (installedFactory.getChildFile (file.getFileName()).existsAsFile())
+            EXPECT_EQ (render (signalFile, { "--preset", name }, "named.wav").interleaved, byValues.interleaved);
+    }
+}
+
+TEST_F (RenderTool, TakesSwitchValuesAsPresetsStoreThemAndTheHostsBypassByItsListedName)
+{
+    const auto signalFile = generate (44100.0, "signal.wav");
+    WavContent signal;
+    ASSERT_TRUE (readWav (signalFile, signal));
+
+    // Either bypass passes the audio through untouched.
+    const juce::StringArray bypasses[] = {
+        { "--set", "Bypass=1.0" },
+        { "--set", "Bypass (host)=on" },
+        { "--set", "bypass (host)=1.0" },
+        { "--preset", factoryPreset ("Fogbank").getFullPathName(), "--set", "Bypass=on" },
+    };
+
+    for (const auto& options : bypasses)
+    {
+        SCOPED_TRACE (options.joinIntoString (" "));
+        EXPECT_EQ (render (signalFile, options, "bypassed.wav").interleaved, signal.interleaved);
+    }
+
+    const auto inWords = render (signalFile, { "--set", "Double=on", "--set", "HighPass=off", "--set", "Depth=90" }, "words.wav");
+    const auto asStored = render (signalFile, { "--set", "Double=1.0", "--set", "HighPass=0.0", "--set", "Depth=90" }, "stored.wav");
+    EXPECT_EQ (asStored.interleaved, inWords.interleaved);
+}
+
+TEST_F (RenderTool, KeepsEveryWavSampleFormatAndNamesTheFormatAFlacOutputGetsInstead)
+{
+    constexpr int numFrames = 2000;
+    const auto int8 = folder / "int8.wav";
+    const auto int32 = folder / "int32.wav";
+    ASSERT_TRUE (writePcmWav (int8, 2, 8, 44100, toneWords (8, numFrames)));
+    ASSERT_TRUE (writePcmWav (int32, 2, 32, 44100, toneWords (32, numFrames)));
+    const auto float64 = folder / "float64.wav";
+    ASSERT_TRUE (writePcmWav (float64, 2, 64, 44100, toneWords (32, numFrames), floatFormatTag));
+    const auto int24 = generate (44100.0, "int24.wav", "24");
+    const auto float32 = generate (44100.0, "float32.wav", "32f");
+
+    struct Case
+    {
+        const char* name;
+        juce::File input;
+        juce::StringArray options;
+        const char* output;
+        int formatTag, bitsPerSample;   // of the WAV read back
+        juce::String summaryMentions;
+        juce::File sameAudioAs;         // a WAV of the input's audio the test reads; none: the input
+    };
+
+    const Case cases[] = {
+        { "8-bit stays 8-bit", int8, {}, "out.wav", pcmFormatTag, 8, "8-bit PCM WAV", {} },
+        { "32-bit integer stays integer", int32, {}, "out.wav", pcmFormatTag, 32, "32-bit PCM WAV", {} },
+        { "--bits 32 writes 32-bit integer", float32, { "--bits", "32" }, "out.wav", pcmFormatTag, 32, "32-bit PCM WAV", {} },
+        { "24-bit to FLAC stays 24-bit", int24, {}, "out.flac", pcmFormatTag, 24, "24-bit PCM FLAC", {} },
+        { "float to FLAC is 24-bit, and says so", float32, {}, "out.FLAC", pcmFormatTag, 24,
+          "the input's 32-bit float is written as 24-bit PCM", {} },
+        { "8-bit to FLAC is 16-bit, and says so", int8, {}, "out.flac", pcmFormatTag, 16,
+          "the input's 8-bit PCM is written as 16-bit PCM", {} },
+        { "--bits 16 to FLAC", int24, { "--bits", "16" }, "out.flac", pcmFormatTag, 16, "16-bit PCM FLAC", {} },
+        { "64-bit float is read, and written as 32-bit float", float64, {}, "out.wav", floatFormatTag, 32,
+          "the input's 64-bit float is written as 32-bit float", int32 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WavContent input;
+        ASSERT_TRUE (readWav (c.sameAudioAs != juce::File() ? c.sameAudioAs : c.input, input));
+
+        const auto output = folder / c.output;
+        juce::StringArray arguments { "--set", "Mix=0" };
+        arguments.addArray (c.options);
+        arguments.addArray ({ c.input.getFullPathName(), output.getFullPathName() });
+        const auto run = runTool (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains (c.summaryMentions)) << run.output;
+
+        // A FLAC output is FLAC; read back through the tool, bypassed, it is the same audio.
+        auto written = output;
+        if (output.hasFileExtension ("flac"))
+        {
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (output.loadFileAsData (bytes));
+            ASSERT_GE (bytes.getSize(), 4u);
+            EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), 4), "fLaC");
+
+            written = folder / "back.wav";
+            const auto back = runTool ({ "--set", "Bypass=on", output.getFullPathName(), written.getFullPathName() });
+            ASSERT_EQ (back.exitCode, 0) << back.output;
+        }
+
+        WavContent content;
+        ASSERT_TRUE (readWav (written, content));
+        EXPECT_EQ (content.formatTag, c.formatTag);
+        EXPECT_EQ (content.bitsPerSample, c.bitsPerSample);
+
+        // As deep as the input: every bit kept; narrower: within half a step of it.
+        const auto narrower = c.formatTag == pcmFormatTag
+                              && (c.bitsPerSample < input.bitsPerSample || input.formatTag == floatFormatTag);
+        expectDryCopy (content, input, narrower ? (float) std::ldexp (0.5, 1 - c.bitsPerSample) : 0.0f);
+    }
+}
+
+TEST_F (RenderTool, RefusesWhatIsReallyWrongWithAPresetAFormatOrAnInput)
+{
+    const auto signalFile = generate (44100.0, "signal.wav");
+    const auto input = signalFile.getFullPathName();
+    const auto output = (folder / "never.wav").getFullPathName();
+    const auto fogbank = factoryPreset ("Fogbank").getFullPathName();
+    const auto path = [this] (const char* name) { return (folder / name).getFullPathName(); };
+
+    ASSERT_TRUE (writePcmWav (folder / "int64.wav", 2, 64, 44100, toneWords (32, 100)));
+
+    // 64-bit float of 100 stereo frames after a 44-byte header, cut to 1,000 bytes: 59 whole frames.
+    ASSERT_TRUE (writePcmWav (folder / "float64.wav", 2, 64, 44100, toneWords (32, 100), floatFormatTag));
+    juce::MemoryBlock float64;
+    ASSERT_TRUE ((folder / "float64.wav").loadFileAsData (float64));
+    ASSERT_TRUE ((folder / "cut64.wav").replaceWithData (float64.getData(), 1000));
+    ASSERT_TRUE ((folder / "other.norvessa").replaceWithText ("<another_plugin><PARAM id=\"paramMix\" value=\"0\"/></another_plugin>"));
+    ASSERT_TRUE ((folder / "broken.norvessa").replaceWithText ("<norvessa_ondrel><PARAM"));
+    ASSERT_TRUE ((folder / "preset.xml").replaceWithText ("<norvessa_ondrel/>"));
+    (folder / "a folder").createDirectory();
+
+    struct Case { const char* name; juce::StringArray arguments; juce::String mentions; };
+    const Case cases[] = {
+        { "a preset given to --state", { "--state", fogbank, input, output }, "is a preset file, not a saved plug-in state; load it with --preset" },
+        { "a preset name nobody installed", { "--preset", "No Such Preset", input, output }, "no preset named \"No Such Preset\"" },
+        { "a missing preset file", { "--preset", path ("gone/x.norvessa"), input, output }, "no preset file at" },
+        { "a preset of another plug-in", { "--preset", path ("other.norvessa"), input, output }, "another_plugin" },
+        { "a damaged preset", { "--preset", path ("broken.norvessa"), input, output }, "damaged preset" },
+        { "a preset file without the extension", { "--preset", path ("preset.xml"), input, output }, "presets end in .norvessa" },
+        { "--preset with --state", { "--preset", fogbank, "--state", path ("s.bin"), input, output }, "give one of them" },
+        { "a switch at a value between", { "--set", "Double=0.5", input, output }, "Double is a switch" },
+        { "a directory as input", { path ("a folder"), output }, "is a directory" },
+        { "64-bit integer WAV", { path ("int64.wav"), output }, "64-bit PCM, which this tool does not read" },
+        { "64-bit float WAV cut short", { path ("cut64.wav"), output }, "promises 100 frames but only 59 are present" },
+        { "float bits for FLAC", { "--bits", "32f", input, path ("x.flac") }, "FLAC output takes --bits 16 or 24" },
+        { "a test signal of no length", { "--generate-test-signal", "0", output }, "more than 0 and at most 600 seconds" },
+        { "a test signal too long", { "--generate-test-signal", "601", output }, "more than 0 and at most 600 seconds" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto filesBefore = listFiles (folder.get());
+        const auto run = runTool (c.arguments);
+        EXPECT_NE (run.exitCode, 0);
+
+        const auto lines = linesOf (run.output);
+        ASSERT_EQ (lines.size(), 1) << run.output;
+        EXPECT_TRUE (lines[0].startsWith ("ondrel-render: ")) << lines[0];
+        EXPECT_TRUE (lines[0].contains (c.mentions)) << lines[0];
+        EXPECT_EQ (listFiles (folder.get()), filesBefore);
+    }
+}
+
+TEST (DamageTool, RefusesArgumentsThatAreNotWholeNumbersWithAReason)
+{
+    struct Case { juce::StringArray arguments; juce::String mentions; };
+    const Case cases[] = {
+        { { "--inputs", "abc" }, "--inputs expects a whole number" },
+        { { "--inputs", "-5" }, "--inputs expects a whole number" },
+        { { "--inputs", "0" }, "--inputs expects a whole number" },
+        { { "--seed", "x" }, "--seed expects a whole number" },
+        { { "--seed", "1.5" }, "--seed expects a whole number" },
+        { { "--seed" }, "--seed needs a value" },
+        { { "--loud" }, "unknown argument --loud" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        juce::StringArray command { ONDREL_DAMAGE_TOOL };
+        command.addArray (c.arguments);
+        const auto run = runProgram (command);
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.output.startsWith ("ondrel-damage: " + c.mentions)) << run.output;
     }
 }

@@ -9,11 +9,14 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 namespace
 {
 constexpr const char* usage = "usage: ondrel-damage [--inputs N] [--seed S] [--bundle PATH]\n"
                               "  restores N damaged component chunks and N damaged host blocks (default 10000)";
+
+constexpr juce::int64 maximumInputs = 100000000;
 
 constexpr const char* crashFile = "ondrel-damage-crash.bin";
 
@@ -36,6 +39,24 @@ void reportCrash (void*)
     }
 
     std::_Exit (3);
+}
+
+/** A whole number from `low` to `high` written as digits only (a leading minus for negatives). */
+bool parseWholeNumber (const juce::String& text, juce::int64 low, juce::int64 high, juce::int64& result)
+{
+    const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
+
+    if (digits.isEmpty() || digits.length() > 18 || ! digits.containsOnly ("0123456789"))
+        return false;
+
+    result = text.getLargeIntValue();
+    return result >= low && result <= high;
+}
+
+int refuse (const juce::String& message)
+{
+    std::cerr << "ondrel-damage: " << message << "\n" << usage << std::endl;
+    return 2;
 }
 
 void print (const char* what, const ondrel::DamagedStateCheck::Result& result)
@@ -72,16 +93,35 @@ int main (int argc, char* argv[])
     {
         const juce::String argument (argv[i]);
 
-        if (i + 1 < argc && argument == "--inputs")
-            inputs = juce::String (argv[++i]).getIntValue();
-        else if (i + 1 < argc && argument == "--seed")
-            seed = juce::String (argv[++i]).getLargeIntValue();
-        else if (i + 1 < argc && argument == "--bundle")
-            bundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        const auto isOption = argument == "--inputs" || argument == "--seed" || argument == "--bundle";
+
+        if (! isOption)
+            return refuse ("unknown argument " + argument);
+
+        if (i + 1 >= argc)
+            return refuse (argument + " needs a value");
+
+        const juce::String value (argv[++i]);
+
+        if (argument == "--inputs")
+        {
+            juce::int64 count = 0;
+
+            if (! parseWholeNumber (value, 1, maximumInputs, count))
+                return refuse ("--inputs expects a whole number from 1 to " + juce::String (maximumInputs) + ", got \""
+                               + value + "\"");
+
+            inputs = (int) count;
+        }
+        else if (argument == "--seed")
+        {
+            if (! parseWholeNumber (value, std::numeric_limits<juce::int64>::min() + 1,
+                                    std::numeric_limits<juce::int64>::max(), seed))
+                return refuse ("--seed expects a whole number, got \"" + value + "\"");
+        }
         else
         {
-            std::cerr << usage << std::endl;
-            return 2;
+            bundle = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
     }
 

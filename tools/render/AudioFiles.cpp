@@ -2,7 +2,11 @@
 
 #include "tools/render/WavEncoder.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace ondrel
 {
@@ -44,11 +48,224 @@ juce::int64 countFramesPresent (juce::AudioFormat& format, const juce::File& fil
 
     return mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
 }
+
+/** The layout of a WAV file whose samples are wider than JUCE's reader takes (64-bit). */
+struct WideWav
+{
+    int bitsPerSample = 0;
+    bool isFloatingPoint = false;
+    int numChannels = 0;
+    double sampleRate = 0.0;
+    juce::int64 dataStart = -1;   // -1: no "data" chunk
+    juce::int64 dataSize = 0;     // as the header says
+};
+
+/** The layout of `file` when it is a WAV file with samples wider than 32 bits, else nothing. */
+std::optional<WideWav> readWideWavHeader (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk() || stream.readInt() != (int) juce::ByteOrder::littleEndianInt ("RIFF"))
+        return {};
+
+    stream.skipNextBytes (4);
+    if (stream.readInt() != (int) juce::ByteOrder::littleEndianInt ("WAVE"))
+        return {};
+
+    std::optional<WideWav> wide;
+
+    while (stream.getNumBytesRemaining() >= 8)
+    {
+        const auto tag = stream.readInt();
+        const auto size = (juce::uint32) stream.readInt();
+        const auto next = stream.getPosition() + (juce::int64) size + (size & 1);
+
+        if (tag == (int) juce::ByteOrder::littleEndianInt ("fmt ") && size >= 16)
+        {
+            constexpr juce::uint16 floatTag = 3, extensibleTag = 0xfffe;
+            const auto formatTag = (juce::uint16) stream.readShort();
+            WideWav layout;
+            layout.numChannels = (int) (juce::uint16) stream.readShort();
+            layout.sampleRate = (double) (juce::uint32) stream.readInt();
+            stream.skipNextBytes (6);
+            layout.bitsPerSample = (int) (juce::uint16) stream.readShort();
+            layout.isFloatingPoint = formatTag == floatTag;
+
+            // An extensible header names float or PCM in its sub-format's first word.
+            if (formatTag == extensibleTag && size >= 40)
+            {
+                stream.skipNextBytes (8);
+                layout.isFloatingPoint = stream.readInt() == floatTag;
+            }
+
+            if (layout.bitsPerSample <= 32)
+                return {};
+
+            wide = layout;
+        }
+        else if (tag == (int) juce::ByteOrder::littleEndianInt ("data") && wide.has_value())
+        {
+            wide->dataStart = stream.getPosition();
+            wide->dataSize = size;
+            return wide;
+        }
+
+        if (! stream.setPosition (next))
+            break;
+    }
+
+    return wide;
+}
+
+/** Reads a 64-bit float WAV file, which JUCE's reader refuses; false with a reason otherwise. */
+bool readWideWav (const juce::File& file, const WideWav& layout, InputAudio& input, juce::String& error)
+{
+    const auto path = file.getFullPathName();
+    const auto description = describeInputFormat (layout.bitsPerSample, layout.isFloatingPoint);
+
+    if (! layout.isFloatingPoint || layout.bitsPerSample != 64)
+    {
+        error = path + " is a WAV file in " + description + ", which this tool does not read; it reads "
+                + AudioFiles::readableFormats;
+        return false;
+    }
+
+    if (layout.numChannels < 1 || layout.numChannels > 2)
+    {
+        error = path + " has " + juce::String (layout.numChannels) + " channels; the plug-in takes mono or stereo";
+        return false;
+    }
+
+    if (layout.dataStart < 0 || layout.sampleRate <= 0.0)
+    {
+        error = path + " is a damaged WAV file: it has no audio data";
+        return false;
+    }
+
+    const auto frameSize = (juce::int64) layout.numChannels * 8;
+    const auto promised = layout.dataSize / frameSize;
+    const auto present = juce::jmax ((juce::int64) 0, file.getSize() - layout.dataStart) / frameSize;
+
+    if (promised <= 0)
+    {
+        error = path + " holds no audio frames";
+        return false;
+    }
+
+    if (present < promised)
+    {
+        error = path + " is cut short: its header promises " + juce::String (promised) + " frames but only "
+                + juce::String (present) + " are present";
+        return false;
+    }
+
+    if (promised > std::numeric_limits<int>::max())
+    {
+        error = path + " is too long";
+        return false;
+    }
+
+    juce::FileInputStream fileStream (file);
+    juce::BufferedInputStream stream (fileStream, 1 << 16);
+
+    if (! fileStream.openedOk() || ! stream.setPosition (layout.dataStart))
+    {
+        error = "reading " + path + " failed";
+        return false;
+    }
+
+    const auto numFrames = (int) promised;
+    input.audio.setSize (layout.numChannels, numFrames);
+
+    for (int frame = 0; frame < numFrames; ++frame)
+        for (int channel = 0; channel < layout.numChannels; ++channel)
+            input.audio.setSample (channel, frame, (float) stream.readDouble());
+
+    input.sampleRate = layout.sampleRate;
+    input.bitsPerSample = 64;
+    input.isFloatingPoint = true;
+    return true;
+}
+
+bool writeWavStream (juce::FileOutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate,
+                     SampleFormat format, juce::int64& clippedSamples, juce::String& error)
+{
+    if (! WavEncoder::write (stream, audio, sampleRate, format, clippedSamples))
+    {
+        error = "the output is too long for a WAV file in " + describe (format);
+        return false;
+    }
+
+    return true;
+}
+
+bool writeFlacStream (std::unique_ptr<juce::FileOutputStream> stream, const juce::AudioBuffer<float>& audio,
+                      double sampleRate, SampleFormat format, juce::int64& clippedSamples, juce::String& error)
+{
+    juce::FlacAudioFormat flac;
+    constexpr int bestCompression = 8;
+    const std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (
+        stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), getBitsPerSample (format), {}, bestCompression));
+
+    if (writer == nullptr)
+    {
+        error = "FLAC cannot hold " + describe (format) + " at " + juce::String (sampleRate) + " Hz";
+        return false;
+    }
+
+    // The writer owns the stream now and finishes the file when it is deleted.
+    stream.release();
+
+    // The samples are rounded here, as the WAV encoder rounds them, and handed over as JUCE's
+    // left-aligned 32-bit words, so PCM read in and written out again keeps every bit.
+    const auto bits = getBitsPerSample (format);
+    const auto scale = std::ldexp (1.0, bits - 1);
+    const auto numChannels = audio.getNumChannels();
+    constexpr int chunkSize = 4096;
+    juce::HeapBlock<int> words ((size_t) numChannels * chunkSize);
+    std::vector<const int*> channels;
+    clippedSamples = 0;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels.push_back (words.get() + (size_t) channel * chunkSize);
+
+    channels.push_back (nullptr);
+
+    for (int start = 0; start < audio.getNumSamples(); start += chunkSize)
+    {
+        const auto count = juce::jmin (chunkSize, audio.getNumSamples() - start);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                bool clipped = false;
+                const auto word = WavEncoder::toPcm (audio.getSample (channel, start + i), scale, clipped);
+                words[(size_t) channel * chunkSize + (size_t) i] = (int) ((juce::uint32) word << (32 - bits));
+                clippedSamples += clipped ? 1 : 0;
+            }
+        }
+
+        if (! writer->write (channels.data(), count))
+        {
+            error = "encoding the FLAC output failed";
+            return false;
+        }
+    }
+
+    return true;
+}
 } // namespace
 
 bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& error)
 {
     const auto path = file.getFullPathName();
+
+    if (file.isDirectory())
+    {
+        error = path + " is a directory, not an audio file";
+        return false;
+    }
 
     if (! file.existsAsFile())
     {
@@ -68,7 +285,10 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
 
     if (opened.reader == nullptr)
     {
-        error = path + " is not an audio file this tool can read";
+        if (const auto wide = readWideWavHeader (file))
+            return readWideWav (file, *wide, input, error);
+
+        error = path + " is not an audio file this tool can read; it reads " + readableFormats;
         return false;
     }
 
@@ -109,37 +329,43 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
     }
 
     input.sampleRate = reader.sampleRate;
-    input.format = sampleFormatFor (static_cast<int> (reader.bitsPerSample), reader.usesFloatingPointData);
+    input.bitsPerSample = static_cast<int> (reader.bitsPerSample);
+    input.isFloatingPoint = reader.usesFloatingPointData;
     return true;
 }
 
-bool AudioFiles::writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
-                           SampleFormat format, juce::int64& clippedSamples, juce::String& error)
+bool AudioFiles::write (const juce::File& file, OutputContainer container, const juce::AudioBuffer<float>& audio,
+                        double sampleRate, SampleFormat format, juce::int64& clippedSamples, juce::String& error)
 {
     const auto path = file.getFullPathName();
     const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
     {
-        juce::FileOutputStream stream (temporary.getFile());
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
 
-        if (! stream.openedOk())
+        if (! stream->openedOk())
         {
-            error = "cannot write " + path + ": " + stream.getStatus().getErrorMessage();
+            error = "cannot write " + path + ": " + stream->getStatus().getErrorMessage();
             return false;
         }
 
-        if (! WavEncoder::write (stream, audio, sampleRate, format, clippedSamples))
+        if (container == OutputContainer::flac)
         {
-            error = "the output is too long for a WAV file in " + describe (format);
-            return false;
+            if (! writeFlacStream (std::move (stream), audio, sampleRate, format, clippedSamples, error))
+                return false;
         }
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
+        else
         {
-            error = "writing " + path + " failed: " + stream.getStatus().getErrorMessage();
-            return false;
+            if (! writeWavStream (*stream, audio, sampleRate, format, clippedSamples, error))
+                return false;
+
+            stream->flush();
+
+            if (stream->getStatus().failed())
+            {
+                error = "writing " + path + " failed: " + stream->getStatus().getErrorMessage();
+                return false;
+            }
         }
     }
 

@@ -12,7 +12,8 @@ struct InputAudio
 {
     juce::AudioBuffer<float> audio;
     double sampleRate = 0.0;
-    SampleFormat format = SampleFormat::float32;
+    int bitsPerSample = 32;          // as the file stores them
+    bool isFloatingPoint = true;
 };
 
 /** Reads and writes the renderer's audio files. */
@@ -23,12 +24,17 @@ struct AudioFiles
     */
     static bool read (const juce::File& file, InputAudio& input, juce::String& error);
 
-    /** Writes a WAV file in `format` beside `file` and renames it over `file` once it is
+    /** Writes a WAV or FLAC file in `format` beside `file` and renames it over `file` once it is
         complete, so a failed write never leaves half a file or harms what was there. Counts
         the samples clipped to full scale into `clippedSamples`. False with a reason in `error`.
+        FLAC takes only the formats `flacCanWrite` accepts.
     */
-    static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
-                          SampleFormat format, juce::int64& clippedSamples, juce::String& error);
+    static bool write (const juce::File& file, OutputContainer container, const juce::AudioBuffer<float>& audio,
+                       double sampleRate, SampleFormat format, juce::int64& clippedSamples, juce::String& error);
+
+    /** What the renderer reads, for its help and its refusals. */
+    static constexpr const char* readableFormats =
+        "WAV (8, 16, 24 and 32-bit PCM, 32 and 64-bit float), AIFF, FLAC and Ogg Vorbis";
 };
 
 } // namespace ondrel

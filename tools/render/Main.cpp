@@ -3,6 +3,7 @@
 #include "tools/render/FileIdentity.h"
 #include "tools/render/ParameterAssignment.h"
 #include "tools/render/ParameterList.h"
+#include "tools/render/PresetState.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/RenderProgress.h"
 #include "tools/render/Renderer.h"
@@ -41,12 +42,50 @@ BundleChoice chooseBundle (const ondrel::RenderOptions& options)
     return { installed, "the installed bundle " + installed.getFullPathName() };
 }
 
-juce::String describeOutput (const juce::File& file, int numFrames, double sampleRate, ondrel::SampleFormat format,
+/** The format an output is written in, and why when it is not what the input held. */
+struct OutputFormat
+{
+    ondrel::OutputContainer container = ondrel::OutputContainer::wav;
+    ondrel::SampleFormat format = ondrel::SampleFormat::float32;
+    juce::String note;
+};
+
+/** `--bits` when given (already checked against the container), else the input's format, else
+    the nearest the container holds.
+*/
+OutputFormat chooseOutputFormat (const ondrel::RenderOptions& options, int inputBits, bool inputIsFloat)
+{
+    OutputFormat chosen;
+    chosen.container = ondrel::containerFor (options.output);
+
+    if (options.format.has_value())
+    {
+        chosen.format = *options.format;
+        return chosen;
+    }
+
+    chosen.format = ondrel::sampleFormatFor (inputBits, inputIsFloat);
+
+    if (chosen.container == ondrel::OutputContainer::flac)
+        chosen.format = ondrel::nearestFlacFormat (chosen.format);
+
+    if (! ondrel::keepsInputFormat (chosen.format, inputBits, inputIsFloat))
+        chosen.note = "the input's " + ondrel::describeInputFormat (inputBits, inputIsFloat) + " is written as "
+                      + ondrel::describe (chosen.format) + ", the nearest" + ondrel::describe (chosen.container)
+                      + " format this tool writes";
+
+    return chosen;
+}
+
+juce::String describeOutput (const juce::File& file, int numFrames, double sampleRate, const OutputFormat& output,
                              juce::int64 clippedSamples)
 {
     auto text = "wrote " + file.getFullPathName() + ": " + juce::String (numFrames) + " frames, "
                 + juce::String (numFrames / sampleRate, 3) + " s at " + juce::String (sampleRate) + " Hz, "
-                + ondrel::describe (format);
+                + ondrel::describe (output.format) + ondrel::describe (output.container);
+
+    if (output.note.isNotEmpty())
+        text << " (" << output.note << ")";
 
     if (clippedSamples > 0)
         text << ", " << juce::String (clippedSamples) << " samples clipped at full scale";
@@ -58,7 +97,9 @@ juce::String describeOutput (const juce::File& file, int numFrames, double sampl
 bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
 {
     const std::pair<juce::File, const char*> reads[] = { { options.input, "the input" },
-                                                         { options.stateFile, "the --state file" } };
+                                                         { options.stateFile, "the --state file" },
+                                                         { juce::File::getCurrentWorkingDirectory().getChildFile (options.preset),
+                                                           "the --preset file" } };
     const std::pair<juce::File, const char*> writes[] = { { options.output, "the output" },
                                                           { options.saveStateFile, "the --save-state file" } };
 
@@ -87,12 +128,13 @@ bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
 int generateTestSignal (const ondrel::RenderOptions& options)
 {
     const auto rate = options.sampleRate > 0.0 ? options.sampleRate : 44100.0;
-    const auto format = options.format.value_or (ondrel::SampleFormat::float32);
+    // The signal is made in 32-bit float.
+    const auto format = chooseOutputFormat (options, 32, true);
     const auto signal = ondrel::TestSignal::make (rate, options.testSignalSeconds);
     juce::int64 clipped = 0;
     juce::String error;
 
-    if (! ondrel::AudioFiles::writeWav (options.output, signal, rate, format, clipped, error))
+    if (! ondrel::AudioFiles::write (options.output, format.container, signal, rate, format.format, clipped, error))
         return fail (error, runError);
 
     std::cout << "ondrel-render: " << describeOutput (options.output, signal.getNumSamples(), rate, format, clipped)
@@ -138,6 +180,20 @@ int render (const ondrel::RenderOptions& options)
     if (options.stateFile != juce::File() && ! ondrel::StateFile::read (options.stateFile, state, error))
         return fail (error, runError);
 
+    juce::File presetFile;
+    std::unique_ptr<juce::XmlElement> preset;
+
+    if (options.preset.isNotEmpty())
+    {
+        if (! ondrel::PresetState::locate (options.preset, ondrel::PresetState::getInstalledPresetsFolder(), presetFile, error))
+            return fail (error, runError);
+
+        preset = ondrel::PresetState::read (presetFile, error);
+
+        if (preset == nullptr)
+            return fail (error, runError);
+    }
+
     const auto choice = chooseBundle (options);
     ondrel::BundleHost host;
     auto instance = host.load (choice.bundle, rate, options.blockSize, error);
@@ -150,6 +206,9 @@ int render (const ondrel::RenderOptions& options)
 
     if (! state.isEmpty())
         instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    if (preset != nullptr && ! ondrel::PresetState::apply (*instance, *preset, presetFile, error))
+        return fail (error, runError);
 
     for (const auto& [key, value] : options.settings)
         if (! ondrel::ParameterAssignment::apply (*instance, key, value, error))
@@ -176,10 +235,10 @@ int render (const ondrel::RenderOptions& options)
             return fail (error, runError);
     }
 
-    const auto format = options.format.value_or (input.format);
+    const auto format = chooseOutputFormat (options, input.bitsPerSample, input.isFloatingPoint);
     juce::int64 clipped = 0;
 
-    if (! ondrel::AudioFiles::writeWav (options.output, output, rate, format, clipped, error))
+    if (! ondrel::AudioFiles::write (options.output, format.container, output, rate, format.format, clipped, error))
         return fail (error, runError);
 
     const auto audioSeconds = output.getNumSamples() / rate;

@@ -26,15 +26,19 @@ bool parseNumber (const juce::String& text, double& result)
     return end != start && *end == '\0' && std::isfinite (result);
 }
 
+/** On or off, in words or as presets store switches ("0.0", "1.0"). */
 std::optional<float> parseSwitch (const juce::String& text)
 {
     const auto lower = text.trim().toLowerCase();
 
-    if (lower == "1" || lower == "on" || lower == "true")
+    if (lower == "on" || lower == "true")
         return 1.0f;
 
-    if (lower == "0" || lower == "off" || lower == "false")
+    if (lower == "off" || lower == "false")
         return 0.0f;
+
+    if (double number = 0.0; parseNumber (lower, number) && (number == 0.0 || number == 1.0))
+        return (float) number;
 
     return {};
 }
@@ -65,6 +69,11 @@ juce::AudioProcessorParameter* ParameterAssignment::find (juce::AudioPluginInsta
         if (parameter->getName (256).equalsIgnoreCase (key))
             return parameter;
 
+    // The host's own bypass, by the name the parameter list gives it.
+    if (auto* hostBypass = instance.getBypassParameter();
+        hostBypass != nullptr && key.equalsIgnoreCase (hostBypass->getName (256) + hostBypassSuffix))
+        return hostBypass;
+
     return nullptr;
 }
 
@@ -86,7 +95,7 @@ bool ParameterAssignment::apply (juce::AudioPluginInstance& instance, const juce
         const auto state = parseSwitch (value);
         if (! state.has_value())
         {
-            error = name + " is a switch: use 0, 1, on or off, not \"" + value + "\"";
+            error = name + " is a switch: use on, off, 1 or 0 (1.0 and 0.0 as presets store them), not \"" + value + "\"";
             return false;
         }
 

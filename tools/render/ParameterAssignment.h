@@ -12,11 +12,14 @@ class ParameterAssignment
 {
 public:
     /** Finds the parameter by its plug-in ID (e.g. "paramDepth"), its VST3 number or its name
-        (e.g. "Depth"), checks the value against the parameter's range and sets it. Returns
+        (e.g. "Depth", or "Bypass (host)" for the host's own bypass), checks the value against the parameter's range and sets it. Returns
         false with a one-line reason in `error`.
     */
     static bool apply (juce::AudioPluginInstance& instance, const juce::String& key, const juce::String& value,
                        juce::String& error);
+
+    /** What the parameter list adds to the name of the host's own bypass. */
+    static constexpr const char* hostBypassSuffix = " (host)";
 
     /** The number under which a JUCE plug-in publishes a parameter ID to VST3 hosts. */
     static juce::String getVst3Number (const juce::String& parameterId);

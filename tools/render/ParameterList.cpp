@@ -51,7 +51,7 @@ juce::StringArray ParameterList::describe (juce::AudioPluginInstance& instance)
         auto name = parameter->getName (64);
 
         if (parameter == hostBypass)
-            name << " (host)";
+            name << ParameterAssignment::hostBypassSuffix;
 
         rows.add (makeRow ({ getReadableId (*parameter), name, range, parameter->getLabel(),
                              parameter->getText (parameter->getDefaultValue(), 64) }));

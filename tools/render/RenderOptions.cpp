@@ -1,5 +1,8 @@
 #include "tools/render/RenderOptions.h"
 
+#include "tools/render/AudioFiles.h"
+#include "tools/render/PresetState.h"
+
 namespace ondrel
 {
 
@@ -35,24 +38,31 @@ juce::File fileArgument (const juce::String& path)
 
 juce::String RenderOptions::getUsage()
 {
-    return "usage: ondrel-render [--bundle PATH] [--set ID=VALUE]... [--block N] [--rate HZ]\n"
-           "                     [--state FILE] [--save-state FILE] [--bits 16|24|32f] input.wav output.wav\n"
-           "       ondrel-render --generate-test-signal SECONDS [--rate HZ] [--bits 16|24|32f] output.wav\n"
+    return "usage: ondrel-render [--bundle PATH] [--preset NAME|FILE | --state FILE] [--set ID=VALUE]...\n"
+           "                     [--block N] [--rate HZ] [--save-state FILE] [--bits B] input output.wav|.flac\n"
+           "       ondrel-render --generate-test-signal SECONDS [--rate HZ] [--bits B] output.wav|.flac\n"
            "       ondrel-render --list-parameters [--bundle PATH]\n"
            "\n"
+           "  --preset NAME|FILE  loads a preset: a .norvessa file, or a factory or user preset by name\n"
+           "                      (Fogbank) from " + PresetState::getInstalledPresetsFolder().getFullPathName() + "\n"
            "  --set ID=VALUE      a parameter by ID or name in its own units (paramDepth=80, Mix=50,\n"
-           "                      Double=on); repeatable, applied after --state\n"
+           "                      Double=on, Double=1.0, \"Bypass (host)=on\"); repeatable, applied\n"
+           "                      after --preset or --state\n"
            "  --list-parameters   prints every parameter: ID, name, range, unit and default\n"
            "  --block N           the host's block size (1 to 65536, default 512)\n"
            "  --rate HZ           the host's sample rate; the input file must have it (default: the\n"
            "                      input's rate; 44100 for a test signal)\n"
-           "  --bits 16|24|32f    the output's sample format (default: the input's; 32f for a test signal)\n"
+           "  --bits B            the output's sample format: 8, 16, 24, 32 (integer) or 32f (float);\n"
+           "                      FLAC takes 16 or 24 (default: the input's, else the nearest the\n"
+           "                      output holds, which the summary names; 32f for a test signal)\n"
            "  --state FILE        restores a plug-in state saved by --save-state\n"
            "  --save-state FILE   writes the plug-in's state after the render\n"
            "  --bundle PATH       the .vst3 bundle (default: this build's, else ~/.vst3/Norvessa Ondrel.vst3)\n"
            "  --generate-test-signal SECONDS\n"
-           "                      writes a stereo test signal: a chord with a noise burst\n"
+           "                      writes a stereo test signal of up to 600 s: a chord with a noise burst\n"
            "\n"
+           "Inputs, mono or stereo: " + juce::String (AudioFiles::readableFormats).replace ("), ", "),\n  ") + ".\n"
+           "Outputs: FLAC when the output's name ends in .flac, WAV otherwise.\n"
            "A fresh instance starts from the installed \"Driftwater\" preset when there is one.\n"
            "The output is written beside its target and renamed over it when complete; an output\n"
            "that is the input is refused.\n";
@@ -124,9 +134,13 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
 
             if (! options.format.has_value())
             {
-                error = "--bits expects 16, 24 or 32f, got \"" + value + "\"";
+                error = "--bits expects 8, 16, 24, 32 or 32f, got \"" + value + "\"";
                 return {};
             }
+        }
+        else if (argument == "--preset")
+        {
+            options.preset = value;
         }
         else if (argument == "--state")
         {
@@ -140,7 +154,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         {
             if (! parsePositiveNumber (value, 600.0, options.testSignalSeconds))
             {
-                error = "--generate-test-signal expects a length from 0 to 600 seconds, got \"" + value + "\"";
+                error = "--generate-test-signal expects a length of more than 0 and at most 600 seconds, got \""
+                        + value + "\"";
                 return {};
             }
         }
@@ -154,6 +169,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
     if (options.listParameters)
     {
         const auto onlyBundle = files.isEmpty() && options.settings.empty() && options.stateFile == juce::File()
+                                && options.preset.isEmpty()
                                 && options.saveStateFile == juce::File() && options.testSignalSeconds <= 0.0
                                 && ! options.format.has_value() && options.blockSize == 512 && options.sampleRate <= 0.0;
 
@@ -176,7 +192,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         return {};
     }
 
-    if (generating && (! options.settings.empty() || options.stateFile != juce::File() || options.saveStateFile != juce::File()))
+    if (generating && (! options.settings.empty() || options.stateFile != juce::File() || options.saveStateFile != juce::File()
+                       || options.preset.isNotEmpty()))
     {
         error = "--generate-test-signal takes only --rate, --bits and an output file";
         return {};
@@ -190,6 +207,19 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
     {
         options.input = fileArgument (files[0]);
         options.output = fileArgument (files[1]);
+    }
+
+    if (options.preset.isNotEmpty() && options.stateFile != juce::File())
+    {
+        error = "--preset and --state each set the whole state; give one of them";
+        return {};
+    }
+
+    if (containerFor (options.output) == OutputContainer::flac && options.format.has_value()
+        && ! flacCanWrite (*options.format))
+    {
+        error = "a FLAC output takes --bits 16 or 24, not " + describe (*options.format);
+        return {};
     }
 
     return options;

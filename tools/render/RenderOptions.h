@@ -19,9 +19,10 @@ struct RenderOptions
     int blockSize = 512;
     double sampleRate = 0.0;                                 // 0: the input file's rate
     juce::File stateFile;                                    // restored before the settings
+    juce::String preset;                                     // a preset's name or file, loaded before the settings
     juce::File saveStateFile;                                // written after the render
     double testSignalSeconds = 0.0;                          // > 0: write a test signal instead
-    std::optional<SampleFormat> format;                      // none: the input's format
+    std::optional<SampleFormat> format;                      // none: the input's format, as near as the output holds it
     bool listParameters = false;                             // print the parameters instead
     juce::File input;
     juce::File output;

@@ -2,6 +2,7 @@
 
 #include "processor/QVRXmlFile.h"
 #include "processor/SharedConstants.h"
+#include "tools/render/PresetState.h"
 
 namespace ondrel
 {
@@ -70,6 +71,12 @@ bool StateFile::read (const juce::File& file, juce::MemoryBlock& state, juce::St
 
     std::unique_ptr<juce::XmlElement> wrapper, own;
     const auto outer = readBinaryXml (state, wrapper);
+
+    if (outer == Layer::foreign && PresetState::looksLikePreset (file))
+    {
+        error = path + " is a preset file, not a saved plug-in state; load it with --preset";
+        return false;
+    }
 
     if (outer == Layer::foreign || (outer == Layer::complete && ! wrapper->hasTagName ("VST3PluginState")))
     {

@@ -15,19 +15,19 @@ void writeTag (juce::OutputStream& stream, const char* tag)
     stream.write (tag, 4);
 }
 
-/** The PCM word for a sample, clipped to the word's range; `clipped` says whether it was. */
-juce::int32 toPcm (float sample, double scale, bool& clipped)
+} // namespace
+
+juce::int32 WavEncoder::toPcm (float sample, double scale, bool& clipped)
 {
     const auto value = std::isfinite (sample) ? std::round ((double) sample * scale) : 0.0;
     clipped = value > scale - 1.0 || value < -scale;
     return (juce::int32) juce::jlimit (-scale, scale - 1.0, value);
 }
-} // namespace
 
 bool WavEncoder::write (juce::OutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate,
                         SampleFormat format, juce::int64& clippedSamples)
 {
-    const auto isFloat = format == SampleFormat::float32;
+    const auto isFloat = ondrel::isFloat (format);
     const auto bits = getBitsPerSample (format);
     const auto bytesPerSample = bits / 8;
     const auto numChannels = audio.getNumChannels();
@@ -84,14 +84,16 @@ bool WavEncoder::write (juce::OutputStream& stream, const juce::AudioBuffer<floa
             const auto word = toPcm (sample, scale, clipped);
             clippedSamples += clipped ? 1 : 0;
 
-            if (format == SampleFormat::pcm16)
+            if (format == SampleFormat::pcm8)
             {
-                stream.writeShort ((short) word);
+                // 8-bit WAV samples are unsigned, with silence at 128.
+                stream.writeByte ((char) (word + 128));
             }
             else
             {
-                const char bytes[] = { (char) (word & 0xff), (char) ((word >> 8) & 0xff), (char) ((word >> 16) & 0xff) };
-                stream.write (bytes, 3);
+                const char bytes[] = { (char) (word & 0xff), (char) ((word >> 8) & 0xff),
+                                       (char) ((word >> 16) & 0xff), (char) ((word >> 24) & 0xff) };
+                stream.write (bytes, (size_t) bytesPerSample);
             }
         }
     }

@@ -1,7 +1,9 @@
 #include "tools/screenshot/EditorScreenshot.h"
 
 #include "tools/host/BundleHost.h"
+#include "processor/NorvessaOndrelAudioProcessor.h"
 #include "tools/host/HostXErrors.h"
+#include "tools/render/PresetState.h"
 #include "tools/screenshot/WindowCapture.h"
 
 #include <cmath>
@@ -68,6 +70,20 @@ void feedTestSignal (juce::AudioProcessor& processor)
     }
 }
 
+/** The start-up preset's values, from this source tree's copy so the pictures never depend on
+    what is installed; it is recorded under its installed path, where the preset bar finds its
+    name once the install command has put it there.
+*/
+bool loadStartupPreset (juce::AudioPluginInstance& instance, juce::String& error)
+{
+    const auto name = juce::String (NorvessaOndrelAudioProcessor::startupPresetName);
+    const auto preset = PresetState::read (EditorScreenshot::getStartupPresetSource(), error);
+
+    return preset != nullptr
+           && PresetState::apply (instance, *preset,
+                                  PresetState::getInstalledPresetsFolder().getChildFile ("Factory").getChildFile (name), error);
+}
+
 bool writeSettings (int sizeId)
 {
     const auto file = EditorScreenshot::getSettingsFile();
@@ -88,6 +104,12 @@ juce::File EditorScreenshot::getSettingsFile()
         .getChildFile ("Norvessa")
         .getChildFile ("Norvessa Ondrel")
         .getChildFile ("plugin.settings");
+}
+
+juce::File EditorScreenshot::getStartupPresetSource()
+{
+    return juce::File (ONDREL_SOURCE_DIR).getChildFile ("presets/Factory").getChildFile (
+        NorvessaOndrelAudioProcessor::startupPresetName);
 }
 
 juce::Rectangle<int> EditorScreenshot::getPresetNameArea (juce::Point<int> windowSize)
@@ -122,9 +144,12 @@ EditorScreenshot::Result EditorScreenshot::capture (const juce::File& bundle, in
     if (instance == nullptr)
         return result;
 
+    if (! loadStartupPreset (*instance, result.error))
+        return result;
+
     for (auto* parameter : instance->getParameters())
-        parameter->setValueNotifyingHost (bypassed && parameter->getName (100) == "Bypass" ? 1.0f
-                                                                                             : parameter->getDefaultValue());
+        if (parameter->getName (100) == "Bypass")
+            parameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
 

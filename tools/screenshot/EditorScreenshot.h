@@ -19,8 +19,9 @@ public:
         juce::String error;
     };
 
-    /** Writes `sizeId` into the settings file, opens the editor with every parameter at its
-        default (Bypass on when `bypassed`) and the pointer away from the window, feeds it a fixed
+    /** Writes `sizeId` into the settings file, opens the editor as a user first sees it, with
+        the start-up preset loaded (and Bypass on when `bypassed`), with the pointer away from
+        the window, feeds it a fixed
         test signal for a fixed number of blocks so the display shows the same line on every run,
         waits until the picture stops changing and captures it; then closes the editor, which
         writes the settings again.
@@ -30,6 +31,9 @@ public:
     /** The blocks of the fixed test signal: enough to fill the display's 128 entries. */
     static constexpr int numSignalBlocks = 160;
     static constexpr int signalBlockSize = 512;
+
+    /** This source tree's copy of the start-up preset, whose values the pictures show. */
+    static juce::File getStartupPresetSource();
 
     /** The editor settings file of the user whose HOME is in force. */
     static juce::File getSettingsFile();

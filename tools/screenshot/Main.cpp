@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <iostream>
 
-// Opens the built bundle's editor at each of its three sizes, feeds it a fixed test signal and
-// writes what the X server shows of its window into the folder given as the only argument, as
-// editor-small.png, editor-medium.png and editor-large.png, and once more at the largest size
-// with Bypass on as editor-large-bypassed.png. Needs a display (run it under xvfb-run).
+// Opens the built bundle's editor at each of its three sizes with the start-up preset loaded,
+// feeds it a fixed test signal and writes what the X server shows of its window into the folder
+// given as the only argument, as editor-small.png, editor-medium.png and editor-large.png, and
+// once more at the largest size with Bypass on as editor-large-bypassed.png. Needs a display (run it under xvfb-run).
 int main (int argc, char** argv)
 {
     if (argc != 2)
