@@ -1,4 +1,6 @@
 #include "ProductEditorFixture.h"
+#include "RecordingDocumentLauncher.h"
+#include "TempFolder.h"
 
 #include <optional>
 
@@ -283,19 +285,39 @@ TEST_F (ProductEditorTest, NamesEveryWrapperTypeAndCallsTheRestUnknown)
         EXPECT_EQ (juce::AboutComponent::getFormatName (type), "Unknown") << type;
 }
 
-TEST_F (ProductEditorTest, OpenManualWithoutADocumentSaysSo)
+TEST_F (ProductEditorTest, OpenManualOpensTheDocumentOrSaysItIsMissing)
 {
+    // The manual's place is the editor's own choice; pointing it into a temporary folder keeps
+    // the test independent of whether the install command has put the real one in place.
+    TempFolder folder;
+    const auto manual = folder / "Manual.pdf";
+
     const auto editor = openEditor();
     const auto items = itemsOf (editor->getHelpMenu());
     ASSERT_FALSE (items.empty());
 
-    items[0].action();
-    ASSERT_TRUE (pumpMessagesUntil ([] { return findAlertWindow() != nullptr; }));
+    {
+        SCOPED_TRACE ("missing");
+        editor->aboutComponent.setHelpFile (manual);
+        items[0].action();
+        ASSERT_TRUE (pumpMessagesUntil ([] { return findAlertWindow() != nullptr; }));
 
-    auto* alert = findAlertWindow();
-    EXPECT_EQ (alert->getName(), "Warning");
-    EXPECT_TRUE (alert->getDescription().contains ("Help file does not exist!"));
-    closeModalWindows();
+        auto* alert = findAlertWindow();
+        EXPECT_EQ (alert->getName(), "Warning");
+        EXPECT_TRUE (alert->getDescription().contains ("Help file does not exist!"));
+        closeModalWindows();
+    }
+
+    {
+        SCOPED_TRACE ("present");
+        ASSERT_TRUE (manual.replaceWithText ("%PDF-1.4"));
+        editor->aboutComponent.setHelpFile (manual);
+
+        RecordingDocumentLauncher launcher;
+        items[0].action();
+        EXPECT_EQ (launcher.targets, juce::StringArray (manual.getFullPathName()));
+        EXPECT_EQ (findAlertWindow(), nullptr);
+    }
 }
 
 TEST_F (ProductEditorTest, HelpButtonShowsTheHelpMenu)

@@ -648,7 +648,9 @@ TEST_F (RenderTool, StartsFromAPresetAsFromItsValuesSetOneByOne)
 
         // By name, where the install command has put the factory presets.
         if (installedFactory.getChildFile (file.getFileName()).existsAsFile())
+        {
             EXPECT_EQ (render (signalFile, { "--preset", name }, "named.wav").interleaved, byValues.interleaved);
+        }
     }
 }
 
