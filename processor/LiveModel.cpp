@@ -1,6 +1,5 @@
 #include "processor/LiveModel.h"
 
-#include "processor/QVRMidiMappingsModel.h"
 #include "processor/QVRModelFolders.h"
 #include "processor/QVRXmlFile.h"
 
