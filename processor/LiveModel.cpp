@@ -1,6 +1,5 @@
 #include "processor/LiveModel.h"
 
-#include "processor/QVRModelFolders.h"
 #include "processor/QVRXmlFile.h"
 
 namespace juce
@@ -28,7 +27,7 @@ LiveModel::LiveModel (const String& product,
     : productName (product),
       makerName (maker),
       fileExtension (extension),
-      applicationFolder (applicationFolderToUse)
+      modelFile (applicationFolderToUse, maker, product, "Live", extension)
 {
     for (int g = 0; g < numGroups; ++g)
     {
@@ -42,24 +41,17 @@ LiveModel::LiveModel (const String& product,
 
 File LiveModel::getFolder() const
 {
-    return QVRModelFolders::resolveApplicationFolder (applicationFolder, makerName, productName)
-        .getChildFile ("Live");
+    return modelFile.getFolder();
 }
 
 File LiveModel::getDefaultFile() const
 {
-    return getFolder().getChildFile ("Default." + fileExtension);
+    return modelFile.getDefaultFile();
 }
 
 void LiveModel::loadFromFile (const File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! QVRXmlFile::isRegularFile (file)
-        || ! file.hasFileExtension (fileExtension))
-        return;
-
-    currentFile = file;
-
-    if (const auto xml = QVRXmlFile::readFile (file))
+    if (const auto xml = modelFile.load (file, currentFile))
         loadFromValueTree (ValueTree::fromXml (*xml));
 }
 
@@ -124,7 +116,7 @@ void LiveModel::stepBrowseGroup (int delta) noexcept
 
 void LiveModel::save()
 {
-    if (QVRXmlFile::prepareSaveTarget (currentFile, getDefaultFile(), fileExtension))
+    if (modelFile.prepareSaveTarget (currentFile))
         saveToFile (currentFile);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/QVRModelFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
@@ -86,7 +88,7 @@ public:
     OwnedArray<LiveGroup> groups;
 
 private:
-    const File applicationFolder;
+    const QVRModelFile modelFile;
     ListenerList<Listener, Array<Listener*, CriticalSection>> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveModel)

@@ -1,6 +1,5 @@
 #include "processor/QVRMidiMappingsModel.h"
 
-#include "processor/QVRModelFolders.h"
 #include "processor/QVRXmlFile.h"
 
 namespace juce
@@ -39,7 +38,7 @@ QVRMidiMappingsModel::QVRMidiMappingsModel (const String& product,
     : productName (product),
       makerName (maker),
       fileExtension (extension),
-      applicationFolder (applicationFolderToUse),
+      modelFile (applicationFolderToUse, maker, product, "MIDI", extension),
       mappings ([]
                 {
                     auto list = std::make_unique<MappingList>();
@@ -59,18 +58,12 @@ QVRMidiMappingsModel::~QVRMidiMappingsModel()
 
 File QVRMidiMappingsModel::getFolder() const
 {
-    return QVRModelFolders::resolveApplicationFolder (applicationFolder, makerName, productName)
-        .getChildFile ("MIDI");
+    return modelFile.getFolder();
 }
 
 File QVRMidiMappingsModel::getDefaultFile() const
 {
-    return getFolder().getChildFile ("Default." + fileExtension);
-}
-
-bool QVRMidiMappingsModel::isLoadableFile (const File& file) const
-{
-    return file.getFullPathName().isNotEmpty() && QVRXmlFile::isRegularFile (file) && file.hasFileExtension (fileExtension);
+    return modelFile.getDefaultFile();
 }
 
 void QVRMidiMappingsModel::loadFromFile (const File& file)
@@ -85,12 +78,7 @@ void QVRMidiMappingsModel::reloadFromFile (const File& file)
 
 void QVRMidiMappingsModel::loadFile (const File& file, bool replace)
 {
-    if (! isLoadableFile (file))
-        return;
-
-    currentFile = file;
-
-    if (const auto xml = QVRXmlFile::readFile (file))
+    if (const auto xml = modelFile.load (file, currentFile))
         publish (ValueTree::fromXml (*xml), replace);
 }
 
@@ -170,7 +158,7 @@ void QVRMidiMappingsModel::notifyListeners()
 
 void QVRMidiMappingsModel::save()
 {
-    if (QVRXmlFile::prepareSaveTarget (currentFile, getDefaultFile(), fileExtension))
+    if (modelFile.prepareSaveTarget (currentFile))
         saveToFile (currentFile);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/QVRMidiMapping.h"
+#include "processor/QVRModelFile.h"
 #include "processor/QVRSnapshotCell.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -92,12 +93,11 @@ public:
     File currentFile;
 
 private:
-    bool isLoadableFile (const File& file) const;
     void loadFile (const File& file, bool replace);
     void publish (const ValueTree& state, bool replace);
     void notifyListeners();
 
-    const File applicationFolder;
+    const QVRModelFile modelFile;
     QVRSnapshotCell<MappingList> mappings;
 
     // Set by whichever thread changes the list, cleared on the message thread just before the

@@ -118,12 +118,4 @@ bool QVRXmlFile::writeTree (const ValueTree& tree, const File& file)
     return xml != nullptr && xml->writeTo (file);
 }
 
-bool QVRXmlFile::prepareSaveTarget (File& currentFile, const File& defaultFile, const String& extension)
-{
-    if (currentFile.getFileName().isEmpty())
-        currentFile = defaultFile;
-
-    return currentFile.hasFileExtension (extension);
-}
-
 } // namespace juce
