@@ -39,16 +39,6 @@ LiveModel::LiveModel (const String& product,
     }
 }
 
-File LiveModel::getFolder() const
-{
-    return modelFile.getFolder();
-}
-
-File LiveModel::getDefaultFile() const
-{
-    return modelFile.getDefaultFile();
-}
-
 void LiveModel::loadFromFile (const File& file)
 {
     if (const auto xml = modelFile.load (file, currentFile))
@@ -112,12 +102,6 @@ void LiveModel::stepBrowseGroup (int delta) noexcept
     const auto group = jlimit (0, numGroups - 1, browseGroup.load() + delta);
     browseGroup = group;
     browseScene = group == activeGroup.load() ? activeScene.load() : -1;
-}
-
-void LiveModel::save()
-{
-    if (modelFile.prepareSaveTarget (currentFile))
-        saveToFile (currentFile);
 }
 
 bool LiveModel::saveToFile (const File& file) const

@@ -56,16 +56,6 @@ QVRMidiMappingsModel::~QVRMidiMappingsModel()
     masterReference.clear();
 }
 
-File QVRMidiMappingsModel::getFolder() const
-{
-    return modelFile.getFolder();
-}
-
-File QVRMidiMappingsModel::getDefaultFile() const
-{
-    return modelFile.getDefaultFile();
-}
-
 void QVRMidiMappingsModel::loadFromFile (const File& file)
 {
     loadFile (file, false);
@@ -154,12 +144,6 @@ void QVRMidiMappingsModel::notifyListeners()
     // listeners called next; a change made after it posts again.
     notificationPending.exchange (false);
     listeners.call ([] (Listener& l) { l.mappingsChanged(); });
-}
-
-void QVRMidiMappingsModel::save()
-{
-    if (modelFile.prepareSaveTarget (currentFile))
-        saveToFile (currentFile);
 }
 
 bool QVRMidiMappingsModel::saveToFile (const File& file) const
