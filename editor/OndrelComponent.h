@@ -74,7 +74,6 @@ public:
     juce::ImageComponent& getLogo() noexcept { return logo; }
     ondrel::AudioVisualiserComponent& getVisualiser() noexcept { return visualiser; }
     NorvessaOndrelPresetMenuComponent& getPresetBar() noexcept { return presetBar; }
-    const juce::Font& getPanelFont() const noexcept { return panelFont; }
 
     /** The address the maker logo opens. */
     static constexpr const char* makerWebPage = JucePlugin_ManufacturerWebsite;

@@ -38,26 +38,19 @@ BBDLine::BBDLine() : pink (0x5EED41F5u + lineCounter.fetch_add (1, std::memory_o
     gate.setThresholdDb (-60.0f);
 }
 
-void BBDLine::FilterSection::setCoefficients (float newA1, float newA2, float newB0, float newB1, float newB2) noexcept
-{
-    a1 = newA1;
-    a2 = newA2;
-    b0 = newB0;
-    b1 = newB1;
-    b2 = newB2;
-    x1 = x2 = y1 = y2 = 0.0f;
-}
-
 void BBDLine::preFilterInPlace (float* data, int numSamples) noexcept
 {
     // Sample by sample through all three sections on local copies: the three recursions then
     // overlap, and the compiler need not assume that writing `data` changes the state.
+    const auto c0 = preFilterCoefficients[0];
+    const auto c1 = preFilterCoefficients[1];
+    const auto c2 = preFilterCoefficients[2];
     auto first = preFilter[0];
     auto second = preFilter[1];
     auto third = preFilter[2];
 
     for (int i = 0; i < numSamples; ++i)
-        data[i] = third.step (second.step (first.step (data[i])));
+        data[i] = third.step (c2, second.step (c1, first.step (c0, data[i])));
 
     preFilter[0] = first;
     preFilter[1] = second;
@@ -69,9 +62,12 @@ void BBDLine::prepare()
     sampleRate = internalSampleRate;
     sincRows = BBDSincTable::getRows();
 
-    preFilter[0].setCoefficients (-1.3601038f, -0.4624706f, 0.7056436f, 1.4112872f, 0.7056436f);
-    preFilter[1].setCoefficients (-1.1971126f, -0.35826963f, 0.63884556f, 1.2776911f, 0.63884556f);
-    preFilter[2].setCoefficients (1.6254992f, -0.6294457f, 0.32364708f, -0.28364575f, -0.040001325f);
+    preFilterCoefficients[0] = { -1.3601038f, -0.4624706f, 0.7056436f, 1.4112872f, 0.7056436f };
+    preFilterCoefficients[1] = { -1.1971126f, -0.35826963f, 0.63884556f, 1.2776911f, 0.63884556f };
+    preFilterCoefficients[2] = { 1.6254992f, -0.6294457f, 0.32364708f, -0.28364575f, -0.040001325f };
+
+    for (auto& section : preFilter)
+        section.reset();
 
     leak = 0.98914766f;
     clockHz = 454545.0f;   // no modulator produces this, so the next setClock always takes effect

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Biquad.h"
 #include "engine/PinkNoise.h"
 #include "engine/QVRGate.h"
 
@@ -53,24 +54,6 @@ public:
     bool usePinkNoise = false;
 
 private:
-    struct FilterSection
-    {
-        float a1 = 0.0f, a2 = 0.0f, b0 = 1.0f, b1 = 0.0f, b2 = 0.0f;
-        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
-
-        void setCoefficients (float newA1, float newA2, float newB0, float newB1, float newB2) noexcept;
-
-        float step (float x) noexcept
-        {
-            const float y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-    };
-
     // The longest stretch written and read in one go; its buckets stay well within the ring.
     static constexpr int maxChunk = 32;
 
@@ -86,7 +69,8 @@ private:
     PinkNoise pink;
     std::int32_t pinkRemaining = 0;
     alignas (16) float pinkSamples[PinkNoise::blockSize] = {};
-    FilterSection preFilter[3];
+    BiquadCoefficients preFilterCoefficients[3];
+    BiquadState preFilter[3];
     double clockRatio = 0.0;
     std::uint32_t writePhase = 0;
     std::uint32_t phaseStep = 0;

@@ -2,11 +2,6 @@
 
 #include "engine/SignalGuard.h"
 
-bool HighPassFilter::isActive() const noexcept
-{
-    return cutoffHz.load (std::memory_order_relaxed) >= minimumActiveHz;
-}
-
 bool HighPassFilter::process (float* data, int numSamples) noexcept
 {
     const float cutoff = cutoffHz.load (std::memory_order_relaxed);

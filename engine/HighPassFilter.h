@@ -19,9 +19,6 @@ public:
     */
     bool process (float* data, int numSamples) noexcept;
 
-    bool isActive() const noexcept;
-    const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
-
     // Written by the parameter listener on any thread; read once per sub-block.
     std::atomic<float> damping { 0.0f };
     std::atomic<float> cutoffHz { offCutoffHz };

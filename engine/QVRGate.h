@@ -21,7 +21,6 @@ public:
     virtual void reset() noexcept { state = gainFloor; }
 
     void setRatio (float newRatio) noexcept { ratio = newRatio; }
-    float getRatio() const noexcept { return ratio; }
     float getThresholdGain() const noexcept { return thresholdGain; }
     float getState() const noexcept { return state; }
 

@@ -1,7 +1,5 @@
 #include "processor/LiveModel.h"
 
-#include "processor/QVRMidiMappingsModel.h"
-#include "processor/QVRModelFolders.h"
 #include "processor/QVRXmlFile.h"
 
 namespace juce
@@ -29,7 +27,7 @@ LiveModel::LiveModel (const String& product,
     : productName (product),
       makerName (maker),
       fileExtension (extension),
-      applicationFolder (applicationFolderToUse)
+      modelFile (applicationFolderToUse, maker, product, "Live", extension)
 {
     for (int g = 0; g < numGroups; ++g)
     {
@@ -41,26 +39,9 @@ LiveModel::LiveModel (const String& product,
     }
 }
 
-File LiveModel::getFolder() const
-{
-    return QVRModelFolders::resolveApplicationFolder (applicationFolder, makerName, productName)
-        .getChildFile ("Live");
-}
-
-File LiveModel::getDefaultFile() const
-{
-    return getFolder().getChildFile ("Default." + fileExtension);
-}
-
 void LiveModel::loadFromFile (const File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! QVRXmlFile::isRegularFile (file)
-        || ! file.hasFileExtension (fileExtension))
-        return;
-
-    currentFile = file;
-
-    if (const auto xml = QVRXmlFile::readFile (file))
+    if (const auto xml = modelFile.load (file, currentFile))
         loadFromValueTree (ValueTree::fromXml (*xml));
 }
 
@@ -121,12 +102,6 @@ void LiveModel::stepBrowseGroup (int delta) noexcept
     const auto group = jlimit (0, numGroups - 1, browseGroup.load() + delta);
     browseGroup = group;
     browseScene = group == activeGroup.load() ? activeScene.load() : -1;
-}
-
-void LiveModel::save()
-{
-    if (QVRXmlFile::prepareSaveTarget (currentFile, getDefaultFile(), fileExtension))
-        saveToFile (currentFile);
 }
 
 bool LiveModel::saveToFile (const File& file) const

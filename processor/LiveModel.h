@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/QVRModelFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
@@ -51,8 +53,8 @@ public:
                const String& fileExtension,
                const File& applicationFolder = {});
 
-    File getFolder() const;
-    File getDefaultFile() const;
+    File getFolder() const       { return modelFile.getFolder(); }
+    File getDefaultFile() const  { return modelFile.getDefaultFile(); }
 
     /** Records a valid live-set file as current and fills the groups and scenes it names. */
     void loadFromFile (const File& file);
@@ -64,7 +66,10 @@ public:
     /** Moves the browsed group by delta within 0 to 9; lock-free, for MIDI dispatch on any thread. */
     void stepBrowseGroup (int delta) noexcept;
 
-    void save();
+    /** Writes to currentFile, after making it the default file when it names none; a file of
+        another extension is left alone.
+    */
+    void save() { if (modelFile.prepareSaveTarget (currentFile)) saveToFile (currentFile); }
     bool saveToFile (const File& file) const;
     ValueTree toValueTree() const;
     ValueTree groupToValueTree (const LiveGroup& group) const;
@@ -86,7 +91,7 @@ public:
     OwnedArray<LiveGroup> groups;
 
 private:
-    const File applicationFolder;
+    const QVRModelFile modelFile;
     ListenerList<Listener, Array<Listener*, CriticalSection>> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveModel)

@@ -1,6 +1,5 @@
 #include "processor/QVRMidiMappingsModel.h"
 
-#include "processor/QVRModelFolders.h"
 #include "processor/QVRXmlFile.h"
 
 namespace juce
@@ -39,7 +38,7 @@ QVRMidiMappingsModel::QVRMidiMappingsModel (const String& product,
     : productName (product),
       makerName (maker),
       fileExtension (extension),
-      applicationFolder (applicationFolderToUse),
+      modelFile (applicationFolderToUse, maker, product, "MIDI", extension),
       mappings ([]
                 {
                     auto list = std::make_unique<MappingList>();
@@ -57,22 +56,6 @@ QVRMidiMappingsModel::~QVRMidiMappingsModel()
     masterReference.clear();
 }
 
-File QVRMidiMappingsModel::getFolder() const
-{
-    return QVRModelFolders::resolveApplicationFolder (applicationFolder, makerName, productName)
-        .getChildFile ("MIDI");
-}
-
-File QVRMidiMappingsModel::getDefaultFile() const
-{
-    return getFolder().getChildFile ("Default." + fileExtension);
-}
-
-bool QVRMidiMappingsModel::isLoadableFile (const File& file) const
-{
-    return file.getFullPathName().isNotEmpty() && QVRXmlFile::isRegularFile (file) && file.hasFileExtension (fileExtension);
-}
-
 void QVRMidiMappingsModel::loadFromFile (const File& file)
 {
     loadFile (file, false);
@@ -85,12 +68,7 @@ void QVRMidiMappingsModel::reloadFromFile (const File& file)
 
 void QVRMidiMappingsModel::loadFile (const File& file, bool replace)
 {
-    if (! isLoadableFile (file))
-        return;
-
-    currentFile = file;
-
-    if (const auto xml = QVRXmlFile::readFile (file))
+    if (const auto xml = modelFile.load (file, currentFile))
         publish (ValueTree::fromXml (*xml), replace);
 }
 
@@ -166,12 +144,6 @@ void QVRMidiMappingsModel::notifyListeners()
     // listeners called next; a change made after it posts again.
     notificationPending.exchange (false);
     listeners.call ([] (Listener& l) { l.mappingsChanged(); });
-}
-
-void QVRMidiMappingsModel::save()
-{
-    if (QVRXmlFile::prepareSaveTarget (currentFile, getDefaultFile(), fileExtension))
-        saveToFile (currentFile);
 }
 
 bool QVRMidiMappingsModel::saveToFile (const File& file) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/QVRMidiMapping.h"
+#include "processor/QVRModelFile.h"
 #include "processor/QVRSnapshotCell.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -38,8 +39,8 @@ public:
                           const File& applicationFolder = {});
     ~QVRMidiMappingsModel();
 
-    File getFolder() const;
-    File getDefaultFile() const;
+    File getFolder() const       { return modelFile.getFolder(); }
+    File getDefaultFile() const  { return modelFile.getDefaultFile(); }
 
     /** Records a valid mapping file as current and appends its mappings. */
     void loadFromFile (const File& file);
@@ -65,7 +66,10 @@ public:
     /** True from a change until the listeners have been told of it. */
     bool isNotificationPending() const noexcept { return notificationPending.load(); }
 
-    void save();
+    /** Writes to currentFile, after making it the default file when it names none; a file of
+        another extension is left alone.
+    */
+    void save() { if (modelFile.prepareSaveTarget (currentFile)) saveToFile (currentFile); }
     bool saveToFile (const File& file) const;
     ValueTree toValueTree() const;
 
@@ -92,12 +96,11 @@ public:
     File currentFile;
 
 private:
-    bool isLoadableFile (const File& file) const;
     void loadFile (const File& file, bool replace);
     void publish (const ValueTree& state, bool replace);
     void notifyListeners();
 
-    const File applicationFolder;
+    const QVRModelFile modelFile;
     QVRSnapshotCell<MappingList> mappings;
 
     // Set by whichever thread changes the list, cleared on the message thread just before the

@@ -1,8 +1,7 @@
 #include "processor/QVRXmlFile.h"
 
+#include "processor/QVRFileIdentity.h"
 #include "processor/QVRXmlParseCheck.h"
-
-#include <sys/stat.h>
 
 namespace juce
 {
@@ -55,13 +54,8 @@ bool isWellFormedUtf8 (const uint8* bytes, size_t size)
 
 bool QVRXmlFile::isRegularFile (const File& file)
 {
-    const auto path = file.getFullPathName();
-
-    if (path.isEmpty())
-        return false;
-
-    struct stat info {};
-    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    const auto identity = QVRFileIdentity::of (file);
+    return identity && identity->isRegularFile;
 }
 
 File QVRXmlFile::fileFromStatePath (const String& path)
@@ -122,14 +116,6 @@ bool QVRXmlFile::writeTree (const ValueTree& tree, const File& file)
     const auto xml = tree.createXml();
     file.create();
     return xml != nullptr && xml->writeTo (file);
-}
-
-bool QVRXmlFile::prepareSaveTarget (File& currentFile, const File& defaultFile, const String& extension)
-{
-    if (currentFile.getFileName().isEmpty())
-        currentFile = defaultFile;
-
-    return currentFile.hasFileExtension (extension);
 }
 
 } // namespace juce

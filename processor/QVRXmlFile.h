@@ -44,11 +44,6 @@ struct QVRXmlFile
         parent folders first; true when the write succeeded.
     */
     static bool writeTree (const ValueTree& tree, const File& file);
-
-    /** What a model's save() shares: an unnamed currentFile becomes defaultFile, and true when
-        currentFile then carries the model's extension, the only kind of file save() writes.
-    */
-    static bool prepareSaveTarget (File& currentFile, const File& defaultFile, const String& extension);
 };
 
 } // namespace juce

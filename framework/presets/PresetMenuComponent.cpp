@@ -2,10 +2,10 @@
 
 #include "framework/dialogs/QVRDocumentLauncher.h"
 #include "framework/dialogs/QVRMessageBox.h"
+#include "processor/QVRFileIdentity.h"
 #include "processor/QVRXmlFile.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace juce
 {
@@ -28,15 +28,6 @@ namespace
             return -1;
 
         return id < firstOptionId ? id - 1 : id - 1 - numOptionIds;
-    }
-
-    bool isSameFile (const File& a, const File& b)
-    {
-        struct stat first {}, second {};
-        return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0
-            && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
-            && first.st_dev == second.st_dev
-            && first.st_ino == second.st_ino;
     }
 
     /** Copies through a temporary file in the target's folder and then renames it over the
@@ -698,7 +689,7 @@ int PresetMenuComponent::importPresetsIntoBank (const Array<File>& files, const 
         if (target.getParentDirectory() != folder || (target.exists() && ! QVRXmlFile::isRegularFile (target)))
             continue;
 
-        if (isSameFile (source, target) || copyReplacing (source, target))
+        if (QVRFileIdentity::isSameFile (source, target) || copyReplacing (source, target))
             ++imported;
     }
 

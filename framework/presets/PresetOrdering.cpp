@@ -1,9 +1,8 @@
 #include "framework/presets/PresetOrdering.h"
 
+#include "processor/QVRFileIdentity.h"
 #include "processor/QVRXmlFile.h"
 #include "processor/SharedConstants.h"
-
-#include <sys/stat.h>
 
 namespace juce
 {
@@ -18,12 +17,12 @@ namespace
 
     bool identifyFolder (const File& folder, std::pair<uint64, uint64>& identity)
     {
-        struct stat info {};
+        const auto found = QVRFileIdentity::of (folder);
 
-        if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        if (! found || ! found->isFolder)
             return false;
 
-        identity = { (uint64) info.st_dev, (uint64) info.st_ino };
+        identity = { found->device, found->inode };
         return true;
     }
 

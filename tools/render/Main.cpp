@@ -1,6 +1,6 @@
+#include "processor/QVRFileIdentity.h"
 #include "tools/host/BundleHost.h"
 #include "tools/render/AudioFiles.h"
-#include "tools/render/FileIdentity.h"
 #include "tools/render/ParameterAssignment.h"
 #include "tools/render/ParameterList.h"
 #include "tools/render/PresetState.h"
@@ -107,7 +107,7 @@ bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
     {
         for (const auto& [read, readRole] : reads)
         {
-            if (written != juce::File() && read != juce::File() && ondrel::FileIdentity::isSameFile (written, read))
+            if (written != juce::File() && read != juce::File() && juce::QVRFileIdentity::isSameFile (written, read))
             {
                 error = juce::String (writtenRole) + " " + written.getFullPathName() + " is " + readRole
                         + "; refusing to overwrite it";
@@ -116,7 +116,7 @@ bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
         }
     }
 
-    if (options.output == options.saveStateFile || ondrel::FileIdentity::isSameFile (options.output, options.saveStateFile))
+    if (options.output == options.saveStateFile || juce::QVRFileIdentity::isSameFile (options.output, options.saveStateFile))
     {
         error = "the output and the --save-state file are both " + options.output.getFullPathName();
         return false;
