@@ -119,7 +119,7 @@ private:
     public:
         explicit HeldClick (QVRSlider& ownerToUse) : owner (ownerToUse) {}
 
-        void hold (const MouseEvent& press);
+        void hold (const MouseEvent& pressEvent);
         void cancel();
         void handOver();
         bool isHeld() const noexcept { return press.has_value(); }
@@ -129,10 +129,12 @@ private:
 
         QVRSlider& owner;
         std::optional<MouseEvent> press;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeldClick)
     };
 
     bool holdsBackPresses() const noexcept;
-    void handPressToJuce (const MouseEvent& press);
+    void handPressToJuce (const MouseEvent& pressEvent);
     void setDragExtent (float pixels);
     bool dragIsRelative() const noexcept;
     float dragDistance (Point<float> from, Point<float> to) const noexcept;
