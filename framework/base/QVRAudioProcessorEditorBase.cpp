@@ -84,7 +84,9 @@ QVRAudioProcessorEditorBase::~QVRAudioProcessorEditorBase()
     processorBase->editorVisible = false;
     juce::PopupMenu::dismissAllActiveMenus();
 
-    // The look-and-feel is destroyed before the combo box that uses it.
+    // The look-and-feel is destroyed before the menu and the combo box that use it, and must
+    // not be referred to by either when it goes.
+    optionsMenu->setLookAndFeel (nullptr);
     guiSizeComboBox.setLookAndFeel (nullptr);
 }
 

@@ -188,6 +188,19 @@ void QVRSlider::resetToDefault()
 }
 
 //==============================================================================
+// A press waits for JUCE until it becomes a drag, while a double click has something to do:
+// otherwise the first press of a double click would already have moved the value.
+bool QVRSlider::holdsBackPresses() const noexcept
+{
+    return valueEntryEnabled || doubleClickResets;
+}
+
+void QVRSlider::handPressToJuce (const MouseEvent& pressEvent)
+{
+    press = Press::juce;
+    Slider::mouseDown (pressEvent);
+}
+
 void QVRSlider::mouseDown (const MouseEvent& e)
 {
     shiftDown = e.mods.isShiftDown();
@@ -199,6 +212,17 @@ void QVRSlider::mouseDown (const MouseEvent& e)
         dismissOwnBubble();
         showPopupDisplay();
     }
+
+    // An earlier click waiting to jump is dropped when this press makes it a double click.
+    if (heldClick.isHeld())
+    {
+        if (e.getNumberOfClicks() >= 2)
+            heldClick.cancel();
+        else
+            heldClick.handOver();
+    }
+
+    heldPress.reset();
 
     const auto aaxReset = isAAX && e.mods.isAltDown() && ! e.mods.isCtrlDown();
     const auto plainReset = ! isAAX && e.mods.isCtrlDown();
@@ -212,19 +236,34 @@ void QVRSlider::mouseDown (const MouseEvent& e)
         setPopupMenuEnabled (false);
     }
 
-    juceHandlesPress = ! plainReset;
+    if (plainReset)
+    {
+        press = Press::handled;
+    }
+    else if (e.mods.isRightButtonDown() && ! aaxReset)
+    {
+        // A right click is for the parameter menu only; JUCE would drag with it.
+        press = Press::handled;
 
-    if (juceHandlesPress)
+        if (midiLearnEnabled)
+            parameterMenu.show (getScreenBounds(), getParameter());
+    }
+    else
     {
         dragBase.active = dragIsRelative();
         dragBase.thumb = thumbIndexForEdit (e.position);
         dragBase.pressPosition = dragBase.lastPosition = e.position;
         dragBase.pressProportion = valueToProportionOfLength (valueOfThumb (dragBase.thumb));
 
-        Slider::mouseDown (e);
-
-        if (! aaxReset && e.mods.isRightButtonDown() && midiLearnEnabled)
-            parameterMenu.show (getScreenBounds(), getParameter());
+        if (! aaxReset && holdsBackPresses())
+        {
+            press = Press::heldBack;
+            heldPress.emplace (e);
+        }
+        else
+        {
+            handPressToJuce (e);
+        }
     }
 
     thumbAtMouseDown = isTwoValueStyle (getSliderStyle()) ? getThumbIndexAt (e.position) : -1;
@@ -238,8 +277,16 @@ void QVRSlider::mouseDrag (const MouseEvent& e)
         setDragExtent (shiftDown ? (float) fineDragPixels : normalDragPixels);
     }
 
-    // After a Control-click reset JUCE has not seen the press, and would drag from a stale one.
-    if (juceHandlesPress && isEnabled())
+    // JUCE gets the press once the mouse has moved as far as ends a click (4 pixels, or JUCE's
+    // own rule), and drags from it.
+    if (press == Press::heldBack && heldPress.has_value()
+        && (e.mouseWasDraggedSinceMouseDown() || e.position.getDistanceFrom (heldPress->position) >= 4.0f))
+    {
+        handPressToJuce (*heldPress);
+        heldPress.reset();
+    }
+
+    if (press == Press::juce && isEnabled())
         Slider::mouseDrag (shiftedForJuce (e));
 
     dragBase.lastPosition = e.position;
@@ -247,7 +294,13 @@ void QVRSlider::mouseDrag (const MouseEvent& e)
 
 void QVRSlider::mouseUp (const MouseEvent& e)
 {
-    Slider::mouseUp (e);
+    if (press == Press::juce)
+        Slider::mouseUp (e);
+    else if (press == Press::heldBack && heldPress.has_value() && e.getNumberOfClicks() < 2 && ! dragIsRelative())
+        heldClick.hold (*heldPress);
+
+    press = Press::none;
+    heldPress.reset();
     dragBase = {};
 
     if (ownBubbleEnabled)
@@ -318,7 +371,10 @@ void QVRSlider::mouseDoubleClick (const MouseEvent& e)
         field.setText (Slider::getTextFromValue ((double) (float) value), true);
         field.setVisible (true);
         field.toFront (false);
-        field.grabKeyboardFocus();
+
+        // Only a field on the screen can take the keyboard focus.
+        if (field.isShowing())
+            field.grabKeyboardFocus();
     }
     else if (doubleClickResets)
     {
@@ -455,6 +511,33 @@ void QVRSlider::showPopupDisplay()
 void QVRSlider::dismissOwnBubble()
 {
     ownBubble.reset();
+}
+
+//==============================================================================
+void QVRSlider::HeldClick::hold (const MouseEvent& pressEvent)
+{
+    press.emplace (pressEvent);
+    startTimer (MouseEvent::getDoubleClickTimeout());
+}
+
+void QVRSlider::HeldClick::cancel()
+{
+    stopTimer();
+    press.reset();
+}
+
+// The click does now what JUCE does with a click: the value jumps to it, as one gesture.
+void QVRSlider::HeldClick::handOver()
+{
+    stopTimer();
+
+    if (! press.has_value())
+        return;
+
+    const auto pressEvent = *press;
+    press.reset();
+    owner.Slider::mouseDown (pressEvent);
+    owner.Slider::mouseUp (pressEvent);
 }
 
 //==============================================================================

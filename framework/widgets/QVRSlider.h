@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace juce
 {
@@ -102,6 +103,38 @@ private:
         bool rebased = false;
     };
 
+    /** What became of the last press. */
+    enum class Press
+    {
+        none,
+        heldBack,   // not yet handed to JUCE: it may be the first half of a double click
+        juce,       // handed to JUCE, which drags
+        handled     // a reset or a popup-menu click, which JUCE never sees
+    };
+
+    /** A plain click that JUCE would turn into a jump to the pointer, held until it is clear
+        that no second click makes it a double click. */
+    class HeldClick : private Timer
+    {
+    public:
+        explicit HeldClick (QVRSlider& ownerToUse) : owner (ownerToUse) {}
+
+        void hold (const MouseEvent& pressEvent);
+        void cancel();
+        void handOver();
+        bool isHeld() const noexcept { return press.has_value(); }
+
+    private:
+        void timerCallback() override { handOver(); }
+
+        QVRSlider& owner;
+        std::optional<MouseEvent> press;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeldClick)
+    };
+
+    bool holdsBackPresses() const noexcept;
+    void handPressToJuce (const MouseEvent& pressEvent);
     void setDragExtent (float pixels);
     bool dragIsRelative() const noexcept;
     float dragDistance (Point<float> from, Point<float> to) const noexcept;
@@ -115,7 +148,9 @@ private:
     void dismissOwnBubble();
 
     DragBase dragBase;
-    bool juceHandlesPress = true;
+    Press press = Press::none;
+    std::optional<MouseEvent> heldPress;
+    HeldClick heldClick { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVRSlider)
 };

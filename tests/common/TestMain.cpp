@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <iostream>
 #include <memory>
 
@@ -33,6 +34,32 @@ public:
         return nullptr;
     }
 };
+
+/** Makes every JUCE assertion a test failure. Builds that log assertions (Debug) hand each
+    one to the current logger as a line of its own; the running test fails with it, and one
+    that fires between tests fails the run. Every line still reaches the error output.
+*/
+class AssertionFailingLogger : public juce::Logger
+{
+public:
+    int getAssertionsOutsideTests() const noexcept { return assertionsOutsideTests.load(); }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+
+        if (! message.startsWith ("JUCE Assertion failure"))
+            return;
+
+        if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
+            ADD_FAILURE() << message;
+        else
+            ++assertionsOutsideTests;
+    }
+
+    std::atomic<int> assertionsOutsideTests { 0 };
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -53,14 +80,31 @@ int main (int argc, char** argv)
         }
     }
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    ondrel::ignoreXErrorsAsAHostDoes();
+    AssertionFailingLogger assertionLogger;
+    juce::Logger::setCurrentLogger (&assertionLogger);
 
-    FailingDocumentLauncher failingLauncher;
-    const QVRDocumentLauncher::ScopedOverride noDocumentsOpened (failingLauncher);
+    auto result = 0;
 
-    FailingFileChooserLauncher failingChooser;
-    const juce::QVRFileChooserLauncher::ScopedOverride noRealChooser (failingChooser);
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ondrel::ignoreXErrorsAsAHostDoes();
 
-    return RUN_ALL_TESTS();
+        FailingDocumentLauncher failingLauncher;
+        const QVRDocumentLauncher::ScopedOverride noDocumentsOpened (failingLauncher);
+
+        FailingFileChooserLauncher failingChooser;
+        const juce::QVRFileChooserLauncher::ScopedOverride noRealChooser (failingChooser);
+
+        result = RUN_ALL_TESTS();
+    }
+
+    juce::Logger::setCurrentLogger (nullptr);
+
+    if (const auto outside = assertionLogger.getAssertionsOutsideTests(); outside > 0)
+    {
+        std::cerr << outside << " JUCE assertion(s) failed outside any test\n";
+        return 1;
+    }
+
+    return result;
 }

@@ -1,7 +1,12 @@
 #include "ProductEditorFixture.h"
 
+#include "JuceAssertions.h"
 #include "processor/SharedConstants.h"
+#include "tests/framework/WidgetTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <thread>
 
 namespace
@@ -15,13 +20,17 @@ namespace IDs = ondrel::ParameterIDs;
 class PanelBehaviourTest : public ProductEditorTest
 {
 protected:
-    void SetUp() override
+    void SetUp() override { openOnDesktop ("1"); }
+
+    /** Opens the editor at a saved size: at the right edge of the screen, clear of the
+        screenshot tests' windows at the top left, and on the side away from the X pointer,
+        which is shared by the test processes on this display and stays where it is, so the
+        window system sends the window no crossing events of its own.
+    */
+    void openOnDesktop (const juce::String& size)
     {
-        // Small, at the right edge of the screen: clear of the screenshot tests' windows at the
-        // top left, and on the side away from the X pointer, which is shared by the test
-        // processes on this display and stays where it is, so the window system sends the
-        // window no crossing events of its own.
-        writeSettings ("1");
+        editor.reset();
+        writeSettings (size);
         editor = openEditor();
         const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
         const auto pointer = juce::Desktop::getMousePosition();
@@ -243,6 +252,275 @@ TEST_F (PanelBehaviourTest, BypassButtonAndMakerLogoShowNoHint)
         EXPECT_FALSE (panel().isTimerRunning());
         EXPECT_TRUE (panel().getHintBar().getText().isEmpty());
         moveTo (backgroundPoint());
+    }
+}
+
+//==============================================================================
+namespace
+{
+struct LinearRow
+{
+    const char* name;
+    Control control;
+    const juce::String& id;
+};
+
+const LinearRow linearRows[] = {
+    { "Noise", Control::noise, IDs::noise },
+    { "Smooth", Control::smooth, IDs::smooth },
+    { "In", Control::in, IDs::in },
+    { "Out", Control::out, IDs::out },
+    { "Mix", Control::mix, IDs::mix },
+};
+
+/** Long enough for a click that waits to see whether it becomes a double click to have acted. */
+int afterTheDoubleClickTime() { return juce::MouseEvent::getDoubleClickTimeout() + 200; }
+
+/** A point on the slider's track nine tenths of the way towards its maximum. */
+juce::Point<int> nearTheMaximum (const juce::Slider& slider)
+{
+    const auto w = slider.getWidth(), h = slider.getHeight();
+    return slider.isHorizontal() ? juce::Point<int> (w * 9 / 10, h / 2) : juce::Point<int> (w / 2, h / 10);
+}
+} // namespace
+
+TEST_F (PanelBehaviourTest, RightClickOnALinearSliderChangesNothing)
+{
+    widgettest::PeerMouse mouse (*editor);
+
+    for (const auto& row : linearRows)
+    {
+        SCOPED_TRACE (row.name);
+        auto& slider = panel().getSlider (row.control);
+        auto& param = parameter (row.id);
+        param.setValueNotifyingHost (0.2f);
+        const auto before = param.getValue();
+        widgettest::GestureRecorder gestures (param);
+
+        const auto point = inWindow (slider, nearTheMaximum (slider));
+        mouse.pause();
+        mouse.move (point);
+        mouse.button = juce::ModifierKeys::rightButtonModifier;
+        mouse.click (point);
+        mouse.button = juce::ModifierKeys::leftButtonModifier;
+
+        EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+        pumpMessagesFor (afterTheDoubleClickTime());
+        EXPECT_EQ (param.getValue(), before);
+        EXPECT_EQ (gestures.events, juce::String());
+    }
+}
+
+TEST_F (PanelBehaviourTest, DoubleClickOnALinearSliderTypesFromTheValueAsItWas)
+{
+    widgettest::PeerMouse mouse (*editor);
+    auto& elsewhere = panel().getSlider (Control::depth);
+
+    for (const auto& row : linearRows)
+    {
+        for (const auto escape : { true, false })
+        {
+            SCOPED_TRACE (juce::String (row.name) + (escape ? ", Escape" : ", focus elsewhere"));
+            auto& slider = panel().getSlider (row.control);
+            auto& field = *slider.valueEntryEditor;
+            auto& param = parameter (row.id);
+            param.setValueNotifyingHost (0.2f);
+            const auto before = param.getValue();
+            const auto shownBefore = slider.juce::Slider::getTextFromValue ((double) (float) slider.getValue());
+            widgettest::GestureRecorder gestures (param);
+
+            const auto point = inWindow (slider, nearTheMaximum (slider));
+            auto opened = false;
+
+            // Another window may take the focus for a moment and close the field; then try again.
+            for (int attempt = 0; attempt < 10 && ! opened; ++attempt)
+            {
+                mouse.pause();
+                mouse.move (point);
+                mouse.doubleClick (point);
+                ASSERT_TRUE (field.isVisible());
+                EXPECT_EQ (param.getValue(), before);
+                EXPECT_EQ (field.getText(), shownBefore);
+                opened = pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }, 1000);
+            }
+
+            ASSERT_TRUE (opened);
+
+            if (escape)
+                field.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            else
+                elsewhere.grabKeyboardFocus();
+
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return ! field.isVisible(); }));
+            pumpMessagesFor (afterTheDoubleClickTime());
+            EXPECT_EQ (param.getValue(), before);
+            EXPECT_EQ (gestures.events, juce::String());
+        }
+    }
+}
+
+TEST_F (PanelBehaviourTest, SingleClickOnALinearSliderStillMovesItAsOneGesture)
+{
+    widgettest::PeerMouse mouse (*editor);
+
+    for (const auto& row : linearRows)
+    {
+        SCOPED_TRACE (row.name);
+        auto& slider = panel().getSlider (row.control);
+        auto& param = parameter (row.id);
+        param.setValueNotifyingHost (0.2f);
+        widgettest::GestureRecorder gestures (param);
+
+        const auto point = inWindow (slider, nearTheMaximum (slider));
+        mouse.pause();
+        mouse.move (point);
+        mouse.click (point);
+
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return param.getValue() > 0.5f; }));
+        EXPECT_TRUE (gestures.isOneGestureWithValues()) << gestures.events;
+    }
+}
+
+//==============================================================================
+TEST (JuceAssertions, FailTheTestThatHitsThem)
+{
+   #if JUCE_LOG_ASSERTIONS
+    EXPECT_NONFATAL_FAILURE (jassertfalse, "JUCE Assertion failure");
+   #else
+    GTEST_SKIP() << "this build does not log JUCE's assertions";
+   #endif
+}
+
+// In builds that log JUCE's assertions, any one hit while the editor opens or closes fails this.
+TEST_F (PanelBehaviourTest, ClosesWithoutAJuceAssertionWhateverIsOpen)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+    };
+
+    const Case cases[] = {
+        { "nothing", [] {} },
+        { "a value field",
+          [this]
+          {
+              auto& slider = panel().getSlider (Control::mix);
+              widgettest::PeerMouse mouse (*editor);
+              mouse.doubleClick (centreOf (slider));
+              ASSERT_TRUE (slider.valueEntryEditor->isVisible());
+          } },
+        { "the size menu",
+          [this]
+          {
+              panel().getResizeButton().triggerClick();
+              ASSERT_TRUE (pumpMessagesUntil ([] { return numModalComponents() > 0; }));
+          } },
+        { "the help menu",
+          [this]
+          {
+              panel().getHelpButton().triggerClick();
+              ASSERT_TRUE (pumpMessagesUntil ([] { return numModalComponents() > 0; }));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        openOnDesktop ("2");
+        c.open();
+        editor.reset();
+        closeModalWindows();
+    }
+}
+
+//==============================================================================
+namespace
+{
+/** WCAG's relative luminance of an opaque colour. */
+double relativeLuminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 component)
+    {
+        const auto v = component / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+    };
+
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+/** The contrast between a picture's text and the background behind it: the background is its
+    commonest colour, the text the colour that stands out most from it.
+*/
+double textContrast (const juce::Image& picture)
+{
+    std::map<juce::uint32, int> counts;
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            ++counts[picture.getPixelAt (x, y).getARGB()];
+
+    if (counts.empty())
+        return 0.0;
+
+    const auto background = juce::Colour (std::max_element (counts.begin(), counts.end(),
+                                                            [] (const auto& a, const auto& b) { return a.second < b.second; })->first);
+    auto best = 1.0;
+
+    for (const auto& entry : counts)
+        best = juce::jmax (best, contrastRatio (juce::Colour (entry.first), background));
+
+    return best;
+}
+} // namespace
+
+// The field is drawn over the silver panel (the knobs) and over the dark one (the linear
+// sliders); its text is measured in the window's pixels, against the background right behind
+// it, both as the field opens with everything selected and once the selection is gone.
+TEST_F (PanelBehaviourTest, ValueFieldTextStandsOutAtEverySize)
+{
+    for (const auto* size : { "1", "2", "3" })
+    {
+        openOnDesktop (size);
+        widgettest::PeerMouse mouse (*editor);
+
+        for (const auto& row : sliderRows)
+        {
+            SCOPED_TRACE (juce::String (row.name) + " at size " + size);
+            auto& slider = panel().getSlider (row.control);
+            auto& field = *slider.valueEntryEditor;
+
+            mouse.pause();
+            mouse.move (centreOf (slider));
+            mouse.doubleClick (centreOf (slider));
+            ASSERT_TRUE (field.isVisible());
+            ASSERT_TRUE (field.getText().isNotEmpty());
+
+            // The caret is no text and would count as its colour.
+            field.setCaretVisible (false);
+
+            for (const auto selected : { true, false })
+            {
+                SCOPED_TRACE (selected ? "all selected" : "nothing selected");
+                const auto all = juce::Range<int> (0, field.getTotalNumChars());
+                field.setHighlightedRegion (selected ? all : juce::Range<int> (all.getEnd(), all.getEnd()));
+
+                const auto textArea = field.getTextBounds (all).getBounds();
+                ASSERT_FALSE (textArea.isEmpty());
+                const auto area = editor->getLocalArea (&field, textArea).getIntersection (editor->getLocalBounds());
+                EXPECT_GE (textContrast (editor->createComponentSnapshot (area, true, 1.0f)), 4.5);
+            }
+
+            field.setCaretVisible (true);
+            field.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! field.isVisible(); }));
+        }
     }
 }
 

@@ -178,8 +178,10 @@ TEST_F (EditorWidgetsWindowTest, LinearSliderFollowsTheMouse)
 {
     ASSERT_FLOAT_EQ (value ("paramMix"), 100.0f);
 
-    // Halfway along its 300 units (thumb radius 0, so the travel is the whole width).
+    // Halfway along its 300 units (thumb radius 0, so the travel is the whole width), once the
+    // click has waited to see that no second click makes it a double click.
     mouse->click (window (250.0f, 420.0f));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return value ("paramMix") != 100.0f; }));
     EXPECT_FLOAT_EQ (value ("paramMix"), 50.0f);
 }
 

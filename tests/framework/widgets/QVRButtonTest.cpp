@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "JuceAssertions.h"
 #include "WidgetTestSupport.h"
 #include "framework/widgets/QVRLabel.h"
 #include "framework/widgets/QVRSimpleImageButtonWithText.h"
@@ -212,7 +213,8 @@ TEST_F (ToggleWindowTest, AttachmentBindsTheToggle)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return toggle.getToggleState(); }));
 
     juce::QVRSimpleImageButton unbound;
-    juce::QVRSimpleImageButton::ButtonAttachment none (processor->getParameterTree(), "paramNothing", unbound);
+    // JUCE flags an unknown parameter ID as a programming error; the button is left unbound.
+    EXPECT_JUCE_ASSERTION (juce::QVRSimpleImageButton::ButtonAttachment (processor->getParameterTree(), "paramNothing", unbound));
     EXPECT_EQ (unbound.getParameter(), nullptr);
 }
 

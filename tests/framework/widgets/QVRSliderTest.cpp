@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "JuceAssertions.h"
 #include "WidgetTestSupport.h"
 #include "framework/widgets/InvisibleSlider.h"
 #include "framework/lookandfeel/QVRLookAndFeel.h"
@@ -16,6 +17,24 @@ using Point = juce::Point<float>;
 const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
 const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
 const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+
+/** Long enough for a click that waits to see whether it becomes a double click to have acted. */
+int afterTheDoubleClickTime() { return juce::MouseEvent::getDoubleClickTimeout() + 200; }
+
+struct StyleCase
+{
+    const char* name;
+    juce::Slider::SliderStyle style;
+};
+
+// Every single-value style; the knob drags relative to the press, the others jump to it.
+const StyleCase singleValueStyles[] = {
+    { "rotary drag", juce::Slider::RotaryVerticalDrag },
+    { "rotary by angle", juce::Slider::Rotary },
+    { "linear horizontal", juce::Slider::LinearHorizontal },
+    { "linear vertical", juce::Slider::LinearVertical },
+    { "linear bar", juce::Slider::LinearBar },
+};
 
 // A 100 x 100 knob in a 400 x 400 window, bound to the processor's Rate (0 to 100 %, steps of
 // 0.1, default 50), set up as the product sets its knobs.
@@ -224,7 +243,8 @@ TEST_F (SliderWindowTest, AttachmentBindsTheParameterAndKeepsItsDefaultForReset)
     EXPECT_FALSE (slider.isDoubleClickReturnEnabled());
 
     juce::QVRSlider unbound;
-    juce::QVRSlider::SliderAttachment none (processor->getParameterTree(), "paramNothing", unbound);
+    // JUCE flags an unknown parameter ID as a programming error; the slider is left unbound.
+    EXPECT_JUCE_ASSERTION (juce::QVRSlider::SliderAttachment (processor->getParameterTree(), "paramNothing", unbound));
     EXPECT_EQ (unbound.getParameter(), nullptr);
 }
 
@@ -630,6 +650,118 @@ TEST_F (SliderWindowTest, RightClickOpensTheMenuOnlyWithLearnOn)
     }
 }
 
+TEST_F (SliderWindowTest, RightClickWithoutMenuChangesNothingOnAnyStyle)
+{
+    // Near the top right corner, far from 20 % on every style, then dragged down and left.
+    const Point pressPoint { 190.0f, 110.0f };
+    const Point dragPoint { 130.0f, 190.0f };
+
+    for (const auto& c : singleValueStyles)
+    {
+        SCOPED_TRACE (c.name);
+        slider.setSliderStyle (c.style);
+        setRate (20.0f);
+        mouse.pause();
+        GestureRecorder gestures (rateParameter());
+
+        mouse.button = juce::ModifierKeys::rightButtonModifier;
+        mouse.down (pressPoint);
+        mouse.drag (dragPoint);
+        mouse.up (dragPoint);
+        mouse.click (pressPoint);
+        mouse.button = juce::ModifierKeys::leftButtonModifier;
+
+        EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+        pumpMessagesFor (afterTheDoubleClickTime());
+        EXPECT_EQ (rate(), 20.0f);
+        EXPECT_EQ (gestures.events, juce::String());
+    }
+}
+
+TEST_F (SliderWindowTest, DoubleClickLeavesTheValueAndTheFieldClosesOnIt)
+{
+    juce::TextEditor elsewhere;
+    window.addAndMakeVisible (elsewhere);
+    elsewhere.setBounds (0, 0, 50, 20);
+    const Point farFromTheValue { 190.0f, 110.0f };
+
+    for (const auto& c : singleValueStyles)
+    {
+        for (const auto escape : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (escape ? ", Escape" : ", focus elsewhere"));
+            slider.setSliderStyle (c.style);
+            setRate (20.0f);
+            const auto before = rateParameter().getValue();
+            GestureRecorder gestures (rateParameter());
+
+            auto& field = *slider.valueEntryEditor;
+            auto opened = false;
+
+            // Another window may take the focus for a moment and close the field; then try again.
+            for (int attempt = 0; attempt < 10 && ! opened; ++attempt)
+            {
+                mouse.pause();
+                mouse.doubleClick (farFromTheValue);
+                ASSERT_TRUE (field.isVisible());
+                EXPECT_EQ (rate(), 20.0f);
+                EXPECT_EQ (field.getText(), slider.juce::Slider::getTextFromValue (20.0));
+                opened = pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }, 1000);
+            }
+
+            ASSERT_TRUE (opened);
+
+            if (escape)
+                field.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            else
+                elsewhere.grabKeyboardFocus();
+
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return ! field.isVisible(); }));
+            pumpMessagesFor (afterTheDoubleClickTime());
+            EXPECT_EQ (rateParameter().getValue(), before);
+            EXPECT_EQ (gestures.events, juce::String());
+        }
+    }
+}
+
+TEST_F (SliderWindowTest, SingleClickOnALinearSliderStillJumpsAsOneGesture)
+{
+    const StyleCase cases[] = { { "linear horizontal", juce::Slider::LinearHorizontal },
+                                { "linear vertical", juce::Slider::LinearVertical } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        slider.setSliderStyle (c.style);
+        setRate (20.0f);
+        mouse.pause();
+        GestureRecorder gestures (rateParameter());
+
+        // The centre of a symmetric track is the middle of the range.
+        mouse.click (centre);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return rate() != 20.0f; }));
+        EXPECT_NEAR (rate(), 50.0f, 0.051f);
+        EXPECT_TRUE (gestures.isOneGestureWithValues()) << gestures.events;
+    }
+}
+
+TEST_F (SliderWindowTest, PressThatMovesOnALinearSliderDragsAtOnce)
+{
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    setRate (20.0f);
+    mouse.pause();
+    GestureRecorder gestures (rateParameter());
+
+    mouse.down (centre);
+    mouse.drag (centre.translated (10.0f, 0.0f));
+    EXPECT_GT (rate(), 50.0f);
+    mouse.drag (centre);
+    EXPECT_NEAR (rate(), 50.0f, 0.051f);
+    mouse.up (centre);
+
+    EXPECT_TRUE (gestures.isOneGestureWithValues()) << gestures.events;
+}
+
 //==============================================================================
 struct TwoValueCase
 {
@@ -654,12 +786,14 @@ TEST (QVRSliderTwoValue, FieldEditsTheThumbNearestThePress)
         slider.setBounds (0, 0, 220, 40);
         PeerMouse mouse (window);
 
-        // The presses drag the nearer thumb to the mouse, as JUCE's two-value sliders do.
+        // A double click moves neither thumb to the mouse.
         mouse.doubleClick ({ c.pressX, 20.0f });
-        pumpMessagesFor (30);
+        pumpMessagesFor (afterTheDoubleClickTime());
         const auto minimum = slider.getMinValue();
         const auto maximum = slider.getMaxValue();
         EXPECT_EQ (c.thumb == 2 ? minimum : maximum, c.thumb == 2 ? 20.0 : 80.0);
+        EXPECT_EQ (minimum, 20.0);
+        EXPECT_EQ (maximum, 80.0);
 
         EXPECT_EQ (slider.thumbAtMouseDown, c.thumb);
         EXPECT_EQ (slider.valueEntryEditor->getText(),
@@ -670,6 +804,27 @@ TEST (QVRSliderTwoValue, FieldEditsTheThumbNearestThePress)
         EXPECT_DOUBLE_EQ (slider.getMinValue(), c.thumb == 1 ? 50.0 : minimum);
         EXPECT_DOUBLE_EQ (slider.getMaxValue(), c.thumb == 2 ? 50.0 : maximum);
     }
+}
+
+TEST (QVRSliderTwoValue, RightClickMovesNeitherThumb)
+{
+    TestWindow window (300, 100);
+    juce::QVRSlider slider;
+    slider.setSliderStyle (juce::Slider::TwoValueHorizontal);
+    slider.setRange (0.0, 100.0);
+    slider.setMinAndMaxValues (20.0, 80.0);
+    window.addAndMakeVisible (slider);
+    slider.setBounds (0, 0, 220, 40);
+    PeerMouse mouse (window);
+
+    mouse.button = juce::ModifierKeys::rightButtonModifier;
+    mouse.down ({ 200.0f, 20.0f });
+    mouse.drag ({ 10.0f, 20.0f });
+    mouse.up ({ 10.0f, 20.0f });
+    pumpMessagesFor (afterTheDoubleClickTime());
+
+    EXPECT_EQ (slider.getMinValue(), 20.0);
+    EXPECT_EQ (slider.getMaxValue(), 80.0);
 }
 
 } // namespace
