@@ -141,23 +141,25 @@ File PresetManagerModel::getUserFolder (const String& name)
 
 bool PresetManagerModel::renameCurrentPreset (const String& newName)
 {
-    if (currentPresetFile.getFileNameWithoutExtension().isEmpty() || ! isValidPresetName (newName))
+    const auto current = currentPresetFile.get();
+
+    if (current.getFileNameWithoutExtension().isEmpty() || ! isValidPresetName (newName))
         return false;
 
-    const auto folder = currentPresetFile.getParentDirectory();
+    const auto folder = current.getParentDirectory();
     const auto target = folder.getChildFile (newName + "." + presetExtension);
 
     if (target.getParentDirectory() != folder)
         return false;
 
-    if (target.getFullPathName() == currentPresetFile.getFullPathName())
+    if (target.getFullPathName() == current.getFullPathName())
         return true;
 
     // The move would delete whatever already has that name; renaming never replaces another preset.
-    if (folderHoldsAnotherFileNamed (folder, target.getFileName(), currentPresetFile))
+    if (folderHoldsAnotherFileNamed (folder, target.getFileName(), current))
         return false;
 
-    if (! currentPresetFile.moveFileTo (target))
+    if (! current.moveFileTo (target))
         return false;
 
     loadPreset (target, false);
@@ -166,7 +168,7 @@ bool PresetManagerModel::renameCurrentPreset (const String& newName)
 
 bool PresetManagerModel::overwriteCurrentPreset()
 {
-    const File target (currentPresetFile);
+    const auto target = currentPresetFile.get();
 
     if (target.getFullPathName().isEmpty() || ! target.existsAsFile())
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PreseteableProcessor.h"
+#include "processor/QVRSharedFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -71,8 +72,10 @@ public:
     String defaultPresetName;
     String presetExtension;
 
-    /** Read and written on the message thread, and by the state restore. */
-    File currentPresetFile;
+    /** Written on the message thread and by a state restore on the host's thread, read by the
+        preset bars' timers; each access copies the path whole.
+    */
+    QVRSharedFile currentPresetFile;
 
     /** Set by the parameter listener on whichever thread changed a parameter, read on the message thread. */
     std::atomic<bool> presetModified { false };
