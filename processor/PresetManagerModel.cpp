@@ -155,6 +155,10 @@ bool PresetManagerModel::renameCurrentPreset (const String& newName)
     if (target.getFullPathName() == current.getFullPathName())
         return true;
 
+    // A factory preset is shared by every user and named by the start-up load; it keeps its name.
+    if (isFactoryPreset (current))
+        return false;
+
     // The move would delete whatever already has that name; renaming never replaces another preset.
     if (folderHoldsAnotherFileNamed (folder, target.getFileName(), current))
         return false;

@@ -105,9 +105,7 @@ PresetMenuComponent::PresetMenuComponent (PresetManagerModel* model, Preseteable
     fillBackground = true;
     backgroundColour = Colours::cadetblue;
 
-    const auto name = presetModel->currentPresetFile.getFileNameWithoutExtension();
-    presetSelection->nameLabel.setText (name, dontSendNotification);
-    presetSelection->nameLabel.setTooltip (name);
+    showPresetName (presetModel->currentPresetFile.getFullPathName());
 
     updateNameLabelStyle();
     startTimer (33);
@@ -299,12 +297,20 @@ void PresetMenuComponent::addFolderContentsToMenu (const File& folder, PopupMenu
 //==============================================================================
 void PresetMenuComponent::presetChanged (String path)
 {
-    const auto name = File (path).getFileNameWithoutExtension();
+    showPresetName (path);
+    presetSelection->nameLabel.setEditable (false, true, true);
+    rebuildMenu();
+}
+
+void PresetMenuComponent::showPresetName (const String& path)
+{
+    const auto name = File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension();
     auto& label = presetSelection->nameLabel;
+
+    // Set first: putting a new text on the label closes an open editor, and that edit belongs to the old preset.
+    shownPresetPath = path;
     label.setText (name, dontSendNotification);
     label.setTooltip (name);
-    label.setEditable (false, true, true);
-    rebuildMenu();
 }
 
 void PresetMenuComponent::timerCallback()
@@ -321,17 +327,18 @@ void PresetMenuComponent::updateNameLabelStyle()
     label.setFont (label.getFont().withStyle (italic ? Font::italic : Font::plain));
 }
 
-void PresetMenuComponent::showCurrentPresetName()
+bool PresetMenuComponent::showCurrentPresetName()
 {
     // A state restored by the host, or a refused rename, changes the current file without telling us.
     auto& label = presetSelection->nameLabel;
-    const auto name = presetModel->currentPresetFile.getFileNameWithoutExtension();
+    const auto current = presetModel->currentPresetFile.get();
 
-    if (label.isBeingEdited() || label.getText() == name)
-        return;
+    if (label.isBeingEdited()
+        || (current.getFullPathName() == shownPresetPath && label.getText() == current.getFileNameWithoutExtension()))
+        return false;
 
-    label.setText (name, dontSendNotification);
-    label.setTooltip (name);
+    showPresetName (current.getFullPathName());
+    return true;
 }
 
 void PresetMenuComponent::resized()
@@ -765,8 +772,17 @@ void PresetMenuComponent::loadNextPreset()
 
 void PresetMenuComponent::renameCurrentPreset (const String& newName)
 {
-    // A refused name leaves the file as it was; the next tick puts its name back on the label.
-    presetModel->renameCurrentPreset (newName);
+    // The edit was of the preset shown when it began; when another has become current since,
+    // the label shows that one instead and nothing is renamed.
+    if (presetModel->currentPresetFile.getFullPathName() != shownPresetPath)
+    {
+        showCurrentPresetName();
+        return;
+    }
+
+    // A refused name leaves the file as it was, and the label its name.
+    if (! presetModel->renameCurrentPreset (newName))
+        showPresetName (presetModel->currentPresetFile.getFullPathName());
 }
 
 } // namespace juce

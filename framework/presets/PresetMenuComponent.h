@@ -62,8 +62,8 @@ public:
     /** Italic while the current preset has unsaved changes and is not a factory preset. */
     void updateNameLabelStyle();
 
-    /** Puts the current preset's name on the label when the label shows another. */
-    void showCurrentPresetName();
+    /** Puts the current preset's name on the label when the label shows another; true when it did. */
+    bool showCurrentPresetName();
 
     //==============================================================================
     /** The preset popup on a left mouse-down, the MIDI-learn menu on a right one. */
@@ -113,6 +113,8 @@ public:
 
     void loadPreviousPreset();
     void loadNextPreset();
+
+    /** Renames the preset whose name the label showed when the edit began, and only while it is current. */
     void renameCurrentPreset (const String& newName);
 
     /** The dialog the bar has open, or null. */
@@ -179,8 +181,13 @@ private:
     String getPresetPattern() const;
     int nextPresetId() const;
 
+    void showPresetName (const String& path);
+
     FolderDescentGuard descent;
     QVROpenDialogs openDialogs;
+
+    /** The preset whose name the label shows; an edit renames it only while it is still current. */
+    String shownPresetPath;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenuComponent)
 };

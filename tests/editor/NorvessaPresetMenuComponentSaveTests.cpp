@@ -531,6 +531,42 @@ TEST_F (RenameTest, ARefusedRenameLeavesEveryFileAndShowsTheOldName)
     }
 }
 
+TEST_F (RenameTest, AFactoryPresetKeepsItsNameAndTheLabelShowsIt)
+{
+    const auto factory = writePreset ("Factory/Driftwater.norvessa", true);
+    model.loadPreset (factory, true);
+    const auto bar = makeBar();
+    const auto before = everythingUnderRoot();
+
+    editName (*bar, "Mine").keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    waitUntilEdited (bar->getNameLabel());
+
+    EXPECT_EQ (everythingUnderRoot(), before);
+    EXPECT_EQ (model.currentPresetFile, factory);
+    EXPECT_EQ (bar->getNameLabel().getText(), "Driftwater");
+}
+
+TEST_F (RenameTest, AnotherPresetLoadedWhileEditingIsNotRenamed)
+{
+    const auto first = writePreset ("User/Bank/first.norvessa");
+    const auto second = writePreset ("User/Bank/second.norvessa");
+    model.loadPreset (first, true);
+    const auto bar = makeBar();
+    const auto before = everythingUnderRoot();
+
+    editName (*bar, "Typed");
+    model.loadPreset (second, false);
+
+    if (auto* editor = bar->getNameLabel().getCurrentTextEditor())
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+    waitUntilEdited (bar->getNameLabel());
+
+    EXPECT_EQ (everythingUnderRoot(), before);
+    EXPECT_EQ (model.currentPresetFile, second);
+    EXPECT_EQ (bar->getNameLabel().getText(), "second");
+}
+
 TEST_F (RenameTest, RenamingAMissingFileShowsTheOldName)
 {
     const auto old = writePreset ("User/Bank/Old.norvessa");

@@ -443,6 +443,37 @@ TEST (PresetManagerModel, RenameCurrentPreset)
     }
 }
 
+TEST (PresetManagerModel, AFactoryPresetKeepsItsName)
+{
+    struct Case
+    {
+        const char* name;
+        String newName;
+        bool succeeds;
+    };
+
+    const Case cases[] {
+        { "another name", "Mine", false },
+        { "a case change", "driftwater", false },
+        { "its own name", "Driftwater", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        Library library;
+        const auto factory = library.write ("Factory/Driftwater.norvessa", presetText (" type=\"factory\""));
+        library.model.currentPresetFile = factory;
+        const auto before = library.snapshot();
+
+        EXPECT_EQ (library.model.renameCurrentPreset (c.newName), c.succeeds);
+        EXPECT_EQ (library.snapshot(), before);
+        EXPECT_EQ (library.model.currentPresetFile, factory);
+        EXPECT_TRUE (library.processor.loads.empty());
+    }
+}
+
 //==============================================================================
 TEST (PresetManagerModel, OverwriteWritesThePresetInTheXmlWriterFormat)
 {

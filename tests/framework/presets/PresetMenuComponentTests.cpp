@@ -378,6 +378,86 @@ TEST_F (PresetMenu, ARefusedRenameRestoresTheName)
     EXPECT_EQ (label.getText(), "Renamed");
 }
 
+TEST_F (PresetMenu, AnEditRenamesOnlyOnReturnAndOnlyThePresetItWasOpenedOn)
+{
+    enum class Close { returnKey, escapeKey };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (PresetMenu&)> duringEdit; // what happens while the editor is open
+        Close close;
+        const char* renamedFile;                       // the file "Typed" afterwards, null when none
+        const char* currentAfter;
+    };
+
+    const Case cases[] = {
+        { "return", [] (PresetMenu&) {}, Close::returnKey, "User/Bank/Typed.norvessa", "User/Bank/Typed.norvessa" },
+        { "escape", [] (PresetMenu&) {}, Close::escapeKey, nullptr, "User/Bank/Mine.norvessa" },
+        { "escape after a host restored another preset",
+          [] (PresetMenu& t) { t.model().currentPresetFile = t.preset ("User/Bank/Other.norvessa"); },
+          Close::escapeKey, nullptr, "User/Bank/Other.norvessa" },
+        { "return after a host restored another preset",
+          [] (PresetMenu& t) { t.model().currentPresetFile = t.preset ("User/Bank/Other.norvessa"); },
+          Close::returnKey, nullptr, "User/Bank/Other.norvessa" },
+        { "another preset loaded while editing",
+          [] (PresetMenu& t) { t.model().loadPreset (t.preset ("User/Bank/Other.norvessa"), false); },
+          Close::returnKey, nullptr, "User/Bank/Other.norvessa" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (const auto& entry : juce::RangedDirectoryIterator (presets(), false, "*", juce::File::findFilesAndDirectories))
+            entry.getFile().deleteRecursively();
+
+        const auto mine = writePreset ("User/Bank/Mine.norvessa");
+        const auto other = writePreset ("User/Bank/Other.norvessa");
+        model().loadPreset (mine, true);
+        const auto bar = makeBar();
+        auto& label = bar->presetSelection->nameLabel;
+
+        label.showEditor();
+        ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+        label.getCurrentTextEditor()->setText ("Typed", false);
+        c.duringEdit (*this);
+
+        if (auto* editor = label.getCurrentTextEditor())
+        {
+            editor->keyPressed (juce::KeyPress (c.close == Close::returnKey ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+            EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }, 2000));
+        }
+
+        EXPECT_EQ (preset ("User/Bank/Typed.norvessa").existsAsFile(), c.renamedFile != nullptr);
+        EXPECT_EQ (mine.existsAsFile(), c.renamedFile == nullptr);
+        EXPECT_TRUE (other.existsAsFile());
+        EXPECT_EQ (model().currentPresetFile, preset (c.currentAfter));
+
+        const auto shown = preset (c.currentAfter).getFileNameWithoutExtension();
+        EXPECT_TRUE (pumpMessagesUntil ([&label, &shown] { return label.getText() == shown; }, 2000)) << label.getText();
+    }
+}
+
+TEST_F (PresetMenu, AFactoryPresetKeepsItsNameAndTheLabelShowsIt)
+{
+    const auto factory = writePreset ("Factory/Driftwater.norvessa", true);
+    model().loadPreset (factory, true);
+    const auto bar = makeBar();
+    auto& label = bar->presetSelection->nameLabel;
+
+    label.showEditor();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("Mine", false);
+    label.getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }, 2000));
+
+    EXPECT_TRUE (factory.existsAsFile());
+    EXPECT_FALSE (preset ("Factory/Mine.norvessa").exists());
+    EXPECT_EQ (model().currentPresetFile, factory);
+    EXPECT_EQ (label.getText(), "Driftwater");
+}
+
 TEST_F (PresetMenu, LeavesTheModelsListenersWhenItGoes)
 {
     const auto mine = writePreset ("User/Bank/Mine.norvessa");
