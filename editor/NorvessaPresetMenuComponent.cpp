@@ -204,8 +204,22 @@ bool NorvessaPresetMenuComponent::showCurrentPresetName()
 //==============================================================================
 void NorvessaPresetMenuComponent::mouseDown (const MouseEvent& e)
 {
-    if (e.eventComponent == &nameLabel)
+    if (e.eventComponent != &nameLabel)
+        return;
+
+    // No button but the left one can start a double click that edits the name.
+    if (! e.mods.isLeftButtonDown())
+    {
+        menuOnSingleClick.cancel();
         showPresetMenu();
+        return;
+    }
+
+    menuOnSingleClick.pressed (e, [safeThis = SafePointer<NorvessaPresetMenuComponent> (this)]
+    {
+        if (safeThis != nullptr && ! safeThis->nameLabel.isBeingEdited())
+            safeThis->showPresetMenu();
+    });
 }
 
 void NorvessaPresetMenuComponent::showPresetMenu()

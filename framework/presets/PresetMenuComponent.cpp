@@ -391,10 +391,17 @@ void PresetMenuComponent::labelMouseDown (const MouseEvent& e)
 {
     if (e.mods.isLeftButtonDown())
     {
-        showPresetMenu();
+        // Held back for the double-click interval: a double click edits the name, and an open
+        // menu would take its second press.
+        menuOnSingleClick.pressed (e, [safeThis = SafePointer<PresetMenuComponent> (this)]
+        {
+            if (safeThis != nullptr && ! safeThis->presetSelection->nameLabel.isBeingEdited())
+                safeThis->showPresetMenu();
+        });
     }
     else if (e.mods.isRightButtonDown() && midiLearnEnabled)
     {
+        menuOnSingleClick.cancel();
         createMidiLearnMenu()->showMenuAsync (PopupMenu::Options().withTargetComponent (this));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/lookandfeel/PopupMenuLookAndFeel.h"
+#include "framework/presets/DeferredSingleClick.h"
 #include "framework/presets/PresetOrdering.h"
 #include "framework/presets/PresetSelectionComponent.h"
 #include "framework/base/QVRComponentBase.h"
@@ -66,7 +67,9 @@ public:
     bool showCurrentPresetName();
 
     //==============================================================================
-    /** The preset popup on a left mouse-down, the MIDI-learn menu on a right one. */
+    /** The preset popup on a left mouse-down once the double-click interval has passed without
+        another press, the MIDI-learn menu on a right one at once.
+    */
     void labelMouseDown (const MouseEvent& e);
 
     /** Rebuilds and shows the preset menu; its answer goes to handleMenuResult. */
@@ -185,6 +188,7 @@ private:
 
     FolderDescentGuard descent;
     QVROpenDialogs openDialogs;
+    DeferredSingleClick menuOnSingleClick;
 
     /** The preset whose name the label shows; an edit renames it only while it is still current. */
     String shownPresetPath;

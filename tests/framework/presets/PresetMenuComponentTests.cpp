@@ -1,3 +1,4 @@
+#include "PeerMouse.h"
 #include "PresetBarTestSupport.h"
 
 namespace
@@ -456,6 +457,64 @@ TEST_F (PresetMenu, AFactoryPresetKeepsItsNameAndTheLabelShowsIt)
     EXPECT_FALSE (preset ("Factory/Mine.norvessa").exists());
     EXPECT_EQ (model().currentPresetFile, factory);
     EXPECT_EQ (label.getText(), "Driftwater");
+}
+
+TEST_F (PresetMenu, ADoubleClickOnTheNameEditsItAndASingleClickOpensTheMenu)
+{
+    writePreset ("Factory/Alpha.norvessa", true);
+    const auto user = writePreset ("User/Bank/Mine.norvessa");
+    model().loadPreset (user, true);
+
+    struct Case
+    {
+        const char* name;
+        int presses;
+        int spacingMs;
+        bool edits;
+    };
+
+    const Case cases[] = {
+        { "single click", 1, 0, false },
+        { "double click 80 ms apart", 2, 80, true },
+        { "double click 300 ms apart", 2, 300, true },
+        { "triple click 80 ms apart", 3, 80, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bar = makeBar();
+        bar->setBounds (100, 100, 470, 56);
+        bar->addToDesktop (0);
+        bar->setVisible (true);
+
+        auto& label = bar->presetSelection->nameLabel;
+        const auto onName = bar->getLocalPoint (&label, label.getLocalBounds().getCentre());
+        const auto start = PeerMouse::freshTime();
+
+        for (int i = 0; i < c.presses; ++i)
+            PeerMouse::click (*bar, onName, start + i * c.spacingMs);
+
+        if (c.edits)
+        {
+            EXPECT_TRUE (pumpMessagesUntil ([&label] { return label.isBeingEdited(); }, 2000));
+
+            // Long enough for a menu held back for the double-click interval to have opened.
+            EXPECT_FALSE (pumpMessagesUntil (PeerMouse::isMenuOpen, juce::MouseEvent::getDoubleClickTimeout() + 300));
+            EXPECT_TRUE (label.isBeingEdited());
+        }
+        else
+        {
+            EXPECT_TRUE (pumpMessagesUntil (PeerMouse::isMenuOpen, 2000));
+            EXPECT_FALSE (label.isBeingEdited());
+        }
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        label.hideEditor (true);
+        EXPECT_TRUE (pumpMessagesUntil ([] { return ! PeerMouse::isMenuOpen(); }, 2000));
+    }
+
+    EXPECT_TRUE (user.existsAsFile());
 }
 
 TEST_F (PresetMenu, LeavesTheModelsListenersWhenItGoes)
