@@ -355,7 +355,7 @@ void NorvessaPresetMenuComponent::overwriteConfirmed (const File& presetWhenChos
 
     if (! model->overwriteCurrentPreset())
     {
-        showSaveError();
+        showSaveError (presetWhenChosen);
         return;
     }
 
@@ -412,7 +412,7 @@ void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const Strin
 
     if (! writePreset (file))
     {
-        showSaveError();
+        showSaveError (file);
         return;
     }
 
@@ -442,9 +442,9 @@ bool NorvessaPresetMenuComponent::writePreset (const File& file) const
     return xml->writeTo (file);
 }
 
-void NorvessaPresetMenuComponent::showSaveError()
+void NorvessaPresetMenuComponent::showSaveError (const File& target)
 {
-    QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", "An error occured while saving your preset");
+    QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", PresetManagerModel::getSaveErrorMessage (target));
 }
 
 } // namespace juce

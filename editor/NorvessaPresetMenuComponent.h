@@ -121,7 +121,8 @@ private:
     bool showCurrentPresetName();
     void showPresetName (const String& path);
 
-    static void showSaveError();
+    /** The save error; it names the target's folder when that cannot be written. */
+    static void showSaveError (const File& target = {});
 
     FolderDescentGuard descent;
     DeferredSingleClick menuOnSingleClick;

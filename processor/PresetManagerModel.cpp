@@ -186,6 +186,21 @@ bool PresetManagerModel::overwriteCurrentPreset()
     return true;
 }
 
+String PresetManagerModel::getSaveErrorMessage (const File& target)
+{
+    String message ("An error occured while saving your preset");
+
+    if (target == File())
+        return message;
+
+    const auto folder = target.getParentDirectory();
+
+    if (! folder.hasWriteAccess())
+        message << "\nThe folder \"" << folder.getFullPathName() << "\" cannot be written.";
+
+    return message;
+}
+
 bool PresetManagerModel::isValidPresetName (const String& name)
 {
     if (name.trim().isEmpty() || name.startsWithChar ('.') || name.containsAnyOf ("/\\"))

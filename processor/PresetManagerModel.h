@@ -67,6 +67,11 @@ public:
     /** Whether a typed preset or bank name can become a file name directly inside its folder. */
     static bool isValidPresetName (const String& name);
 
+    /** What the user is told when a preset could not be written to `target`: the save error, and
+        below it the folder when this user may not write into it.
+    */
+    static String getSaveErrorMessage (const File& target = {});
+
     String productName;
     String makerName;
     String defaultPresetName;

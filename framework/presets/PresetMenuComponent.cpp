@@ -507,9 +507,9 @@ std::unique_ptr<AlertWindow> PresetMenuComponent::createBankDialog (const String
     return dialog;
 }
 
-void PresetMenuComponent::showSaveError()
+void PresetMenuComponent::showSaveError (const File& target)
 {
-    QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", "An error occured while saving your preset");
+    QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", PresetManagerModel::getSaveErrorMessage (target));
 }
 
 //==============================================================================
@@ -537,7 +537,7 @@ void PresetMenuComponent::overwriteConfirmed (const File& presetWhenAsked)
     if (! overwriteThroughHook)
     {
         if (! presetModel->overwriteCurrentPreset())
-            showSaveError();
+            showSaveError (presetWhenAsked);
 
         return;
     }
@@ -553,7 +553,7 @@ void PresetMenuComponent::overwriteConfirmed (const File& presetWhenAsked)
     if (xml->writeTo (presetWhenAsked))
         presetModel->presetModified.store (false, std::memory_order_relaxed);
     else
-        showSaveError();
+        showSaveError (presetWhenAsked);
 }
 
 void PresetMenuComponent::showNewPresetDialog()
@@ -641,7 +641,7 @@ bool PresetMenuComponent::savePresetToFile (const File& file)
 
     if (! xml->writeTo (file))
     {
-        showSaveError();
+        showSaveError (file);
         return false;
     }
 

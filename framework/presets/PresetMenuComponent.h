@@ -179,7 +179,8 @@ private:
     int findPosition (const String& path) const;
 
     void overwriteConfirmed (const File& presetWhenAsked);
-    void showSaveError();
+    /** The save error; it names the target's folder when that cannot be written. */
+    void showSaveError (const File& target = {});
     String getPresetExtension() const;
     String getPresetPattern() const;
     int nextPresetId() const;
