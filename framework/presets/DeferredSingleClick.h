@@ -23,14 +23,12 @@ public:
     /** Drops a scheduled action. */
     void cancel();
 
-    bool isPending() const noexcept { return isTimerRunning(); }
-
 private:
     void timerCallback() override;
 
     std::function<void()> pendingAction;
 
-    JUCE_DECLARE_NON_COPYABLE (DeferredSingleClick)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeferredSingleClick)
 };
 
 } // namespace juce
