@@ -204,8 +204,22 @@ bool NorvessaPresetMenuComponent::showCurrentPresetName()
 //==============================================================================
 void NorvessaPresetMenuComponent::mouseDown (const MouseEvent& e)
 {
-    if (e.eventComponent == &nameLabel)
+    if (e.eventComponent != &nameLabel)
+        return;
+
+    // No button but the left one can start a double click that edits the name.
+    if (! e.mods.isLeftButtonDown())
+    {
+        menuOnSingleClick.cancel();
         showPresetMenu();
+        return;
+    }
+
+    menuOnSingleClick.pressed (e, [safeThis = SafePointer<NorvessaPresetMenuComponent> (this)]
+    {
+        if (safeThis != nullptr && ! safeThis->nameLabel.isBeingEdited())
+            safeThis->showPresetMenu();
+    });
 }
 
 void NorvessaPresetMenuComponent::showPresetMenu()
@@ -341,7 +355,7 @@ void NorvessaPresetMenuComponent::overwriteConfirmed (const File& presetWhenChos
 
     if (! model->overwriteCurrentPreset())
     {
-        showSaveError();
+        showSaveError (presetWhenChosen);
         return;
     }
 
@@ -398,7 +412,7 @@ void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const Strin
 
     if (! writePreset (file))
     {
-        showSaveError();
+        showSaveError (file);
         return;
     }
 
@@ -428,9 +442,9 @@ bool NorvessaPresetMenuComponent::writePreset (const File& file) const
     return xml->writeTo (file);
 }
 
-void NorvessaPresetMenuComponent::showSaveError()
+void NorvessaPresetMenuComponent::showSaveError (const File& target)
 {
-    QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", "An error occured while saving your preset");
+    QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", PresetManagerModel::getSaveErrorMessage (target));
 }
 
 } // namespace juce

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/presets/DeferredSingleClick.h"
 #include "framework/presets/PresetOrdering.h"
 #include "framework/base/QVRComponentBase.h"
 #include "framework/dialogs/QVRFileChooserLauncher.h"
@@ -52,7 +53,9 @@ public:
     explicit NorvessaPresetMenuComponent (PresetManagerModel* presetModel);
     ~NorvessaPresetMenuComponent() override;
 
-    /** A press on the name, with any button, opens the preset menu. */
+    /** A press on the name opens the preset menu: with the left button once the double-click
+        interval has passed without another press, since a double click edits the name instead.
+    */
     void mouseDown (const MouseEvent&) override;
     void resized() override {}
     void timerCallback() override;
@@ -118,9 +121,11 @@ private:
     bool showCurrentPresetName();
     void showPresetName (const String& path);
 
-    static void showSaveError();
+    /** The save error; it names the target's folder when that cannot be written. */
+    static void showSaveError (const File& target = {});
 
     FolderDescentGuard descent;
+    DeferredSingleClick menuOnSingleClick;
     String shownPresetPath;
     std::unique_ptr<AlertWindow> openDialog;
     std::unique_ptr<QVRFileChooserLauncher::Session> openChooser;

@@ -141,23 +141,29 @@ File PresetManagerModel::getUserFolder (const String& name)
 
 bool PresetManagerModel::renameCurrentPreset (const String& newName)
 {
-    if (currentPresetFile.getFileNameWithoutExtension().isEmpty() || ! isValidPresetName (newName))
+    const auto current = currentPresetFile.get();
+
+    if (current.getFileNameWithoutExtension().isEmpty() || ! isValidPresetName (newName))
         return false;
 
-    const auto folder = currentPresetFile.getParentDirectory();
+    const auto folder = current.getParentDirectory();
     const auto target = folder.getChildFile (newName + "." + presetExtension);
 
     if (target.getParentDirectory() != folder)
         return false;
 
-    if (target.getFullPathName() == currentPresetFile.getFullPathName())
+    if (target.getFullPathName() == current.getFullPathName())
         return true;
 
-    // The move would delete whatever already has that name; renaming never replaces another preset.
-    if (folderHoldsAnotherFileNamed (folder, target.getFileName(), currentPresetFile))
+    // A factory preset is shared by every user and named by the start-up load; it keeps its name.
+    if (isFactoryPreset (current))
         return false;
 
-    if (! currentPresetFile.moveFileTo (target))
+    // The move would delete whatever already has that name; renaming never replaces another preset.
+    if (folderHoldsAnotherFileNamed (folder, target.getFileName(), current))
+        return false;
+
+    if (! current.moveFileTo (target))
         return false;
 
     loadPreset (target, false);
@@ -166,7 +172,7 @@ bool PresetManagerModel::renameCurrentPreset (const String& newName)
 
 bool PresetManagerModel::overwriteCurrentPreset()
 {
-    const File target (currentPresetFile);
+    const auto target = currentPresetFile.get();
 
     if (target.getFullPathName().isEmpty() || ! target.existsAsFile())
         return false;
@@ -178,6 +184,21 @@ bool PresetManagerModel::overwriteCurrentPreset()
 
     presetModified.store (false, std::memory_order_relaxed);
     return true;
+}
+
+String PresetManagerModel::getSaveErrorMessage (const File& target)
+{
+    String message ("An error occured while saving your preset");
+
+    if (target == File())
+        return message;
+
+    const auto folder = target.getParentDirectory();
+
+    if (! folder.hasWriteAccess())
+        message << "\nThe folder \"" << folder.getFullPathName() << "\" cannot be written.";
+
+    return message;
 }
 
 bool PresetManagerModel::isValidPresetName (const String& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PreseteableProcessor.h"
+#include "processor/QVRSharedFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -66,13 +67,20 @@ public:
     /** Whether a typed preset or bank name can become a file name directly inside its folder. */
     static bool isValidPresetName (const String& name);
 
+    /** What the user is told when a preset could not be written to `target`: the save error, and
+        below it the folder when this user may not write into it.
+    */
+    static String getSaveErrorMessage (const File& target = {});
+
     String productName;
     String makerName;
     String defaultPresetName;
     String presetExtension;
 
-    /** Read and written on the message thread, and by the state restore. */
-    File currentPresetFile;
+    /** Written on the message thread and by a state restore on the host's thread, read by the
+        preset bars' timers; each access copies the path whole.
+    */
+    QVRSharedFile currentPresetFile;
 
     /** Set by the parameter listener on whichever thread changed a parameter, read on the message thread. */
     std::atomic<bool> presetModified { false };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the plug-in in Release, installs the bundle into ~/.vst3, the factory presets
-# into the system-wide presets folder and the user manual where the editor's help menu opens it.
+# Builds the plug-in in Release, installs the bundle into ~/.vst3, the factory presets into the
+# system-wide presets folder with the shared folder for the users' own presets beside them, and
+# the user manual where the editor's help menu opens it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,13 +17,24 @@ rm -rf "$HOME/.vst3/Norvessa Ondrel.vst3"
 cp -r "$bundle" "$HOME/.vst3/"
 echo "Installed $HOME/.vst3/Norvessa Ondrel.vst3"
 
-presets_dir="/opt/Audio/Presets/Norvessa/Norvessa Ondrel/Factory"
+# One preset tree for everyone: "Factory" is root's and read-only to users; "User" is shared and
+# sticky like /tmp, so every user can save presets and banks there, and only their owner can
+# rename or delete them.
+presets_root="/opt/Audio/Presets/Norvessa/Norvessa Ondrel"
 if compgen -G "presets/Factory/*.norvessa" > /dev/null; then
     sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" mkdir -p "$presets_dir"
-    "${sudo_cmd[@]}" cp presets/Factory/*.norvessa "$presets_dir/"
-    echo "Installed factory presets into $presets_dir"
+    # Shared parents are only made when missing; our own folders get their modes every time.
+    for folder in /opt/Audio /opt/Audio/Presets; do
+        [ -d "$folder" ] || "${sudo_cmd[@]}" install -d -m 0755 -o root -g root "$folder"
+    done
+    for folder in /opt/Audio/Presets/Norvessa "$presets_root" "$presets_root/Factory"; do
+        "${sudo_cmd[@]}" install -d -m 0755 -o root -g root "$folder"
+    done
+    "${sudo_cmd[@]}" install -m 0644 -o root -g root presets/Factory/*.norvessa "$presets_root/Factory/"
+    "${sudo_cmd[@]}" install -d -m 1777 -o root -g root "$presets_root/User"
+    echo "Installed factory presets into $presets_root/Factory"
+    echo "User presets are saved into $presets_root/User"
 fi
 
 # JUCE's global applications folder on Linux is /usr; the help menu opens the manual there.

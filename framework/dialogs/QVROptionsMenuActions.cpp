@@ -43,10 +43,10 @@ void QVROptionsMenuActions::deleteCurrentPreset()
     dialog->addButton ("No", 0);
     dialog->addButton ("Yes", 1);
 
-    openDialogs.showDialog (std::move (dialog), [this, askedAbout = presets().currentPresetFile] (juce::AlertWindow&, int result)
+    openDialogs.showDialog (std::move (dialog), [this, askedAbout = presets().currentPresetFile.get()] (juce::AlertWindow&, int result)
     {
         auto& model = presets();
-        const auto current = model.currentPresetFile;
+        const auto current = model.currentPresetFile.get();
 
         // Another preset may have become current since the question; that one was not asked about.
         if (result != 1 || current.getFullPathName() != askedAbout.getFullPathName() || model.isFactoryPreset (current))

@@ -96,9 +96,7 @@ PresetMenuComponent::PresetMenuComponent (PresetManagerModel* model, Preseteable
     fillBackground = true;
     backgroundColour = Colours::cadetblue;
 
-    const auto name = presetModel->currentPresetFile.getFileNameWithoutExtension();
-    presetSelection->nameLabel.setText (name, dontSendNotification);
-    presetSelection->nameLabel.setTooltip (name);
+    showPresetName (presetModel->currentPresetFile.getFullPathName());
 
     updateNameLabelStyle();
     startTimer (33);
@@ -290,12 +288,20 @@ void PresetMenuComponent::addFolderContentsToMenu (const File& folder, PopupMenu
 //==============================================================================
 void PresetMenuComponent::presetChanged (String path)
 {
-    const auto name = File (path).getFileNameWithoutExtension();
+    showPresetName (path);
+    presetSelection->nameLabel.setEditable (false, true, true);
+    rebuildMenu();
+}
+
+void PresetMenuComponent::showPresetName (const String& path)
+{
+    const auto name = File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension();
     auto& label = presetSelection->nameLabel;
+
+    // Set first: putting a new text on the label closes an open editor, and that edit belongs to the old preset.
+    shownPresetPath = path;
     label.setText (name, dontSendNotification);
     label.setTooltip (name);
-    label.setEditable (false, true, true);
-    rebuildMenu();
 }
 
 void PresetMenuComponent::timerCallback()
@@ -312,17 +318,18 @@ void PresetMenuComponent::updateNameLabelStyle()
     label.setFont (label.getFont().withStyle (italic ? Font::italic : Font::plain));
 }
 
-void PresetMenuComponent::showCurrentPresetName()
+bool PresetMenuComponent::showCurrentPresetName()
 {
     // A state restored by the host, or a refused rename, changes the current file without telling us.
     auto& label = presetSelection->nameLabel;
-    const auto name = presetModel->currentPresetFile.getFileNameWithoutExtension();
+    const auto current = presetModel->currentPresetFile.get();
 
-    if (label.isBeingEdited() || label.getText() == name)
-        return;
+    if (label.isBeingEdited()
+        || (current.getFullPathName() == shownPresetPath && label.getText() == current.getFileNameWithoutExtension()))
+        return false;
 
-    label.setText (name, dontSendNotification);
-    label.setTooltip (name);
+    showPresetName (current.getFullPathName());
+    return true;
 }
 
 void PresetMenuComponent::resized()
@@ -375,10 +382,17 @@ void PresetMenuComponent::labelMouseDown (const MouseEvent& e)
 {
     if (e.mods.isLeftButtonDown())
     {
-        showPresetMenu();
+        // Held back for the double-click interval: a double click edits the name, and an open
+        // menu would take its second press.
+        menuOnSingleClick.pressed (e, [safeThis = SafePointer<PresetMenuComponent> (this)]
+        {
+            if (safeThis != nullptr && ! safeThis->presetSelection->nameLabel.isBeingEdited())
+                safeThis->showPresetMenu();
+        });
     }
     else if (e.mods.isRightButtonDown() && midiLearnEnabled)
     {
+        menuOnSingleClick.cancel();
         createMidiLearnMenu()->showMenuAsync (PopupMenu::Options().withTargetComponent (this));
     }
 }
@@ -484,9 +498,9 @@ std::unique_ptr<AlertWindow> PresetMenuComponent::createBankDialog (const String
     return dialog;
 }
 
-void PresetMenuComponent::showSaveError()
+void PresetMenuComponent::showSaveError (const File& target)
 {
-    QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", "An error occured while saving your preset");
+    QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", PresetManagerModel::getSaveErrorMessage (target));
 }
 
 //==============================================================================
@@ -514,7 +528,7 @@ void PresetMenuComponent::overwriteConfirmed (const File& presetWhenAsked)
     if (! overwriteThroughHook)
     {
         if (! presetModel->overwriteCurrentPreset())
-            showSaveError();
+            showSaveError (presetWhenAsked);
 
         return;
     }
@@ -530,7 +544,7 @@ void PresetMenuComponent::overwriteConfirmed (const File& presetWhenAsked)
     if (xml->writeTo (presetWhenAsked))
         presetModel->presetModified.store (false, std::memory_order_relaxed);
     else
-        showSaveError();
+        showSaveError (presetWhenAsked);
 }
 
 void PresetMenuComponent::showNewPresetDialog()
@@ -618,7 +632,7 @@ bool PresetMenuComponent::savePresetToFile (const File& file)
 
     if (! xml->writeTo (file))
     {
-        showSaveError();
+        showSaveError (file);
         return false;
     }
 
@@ -756,8 +770,17 @@ void PresetMenuComponent::loadNextPreset()
 
 void PresetMenuComponent::renameCurrentPreset (const String& newName)
 {
-    // A refused name leaves the file as it was; the next tick puts its name back on the label.
-    presetModel->renameCurrentPreset (newName);
+    // The edit was of the preset shown when it began; when another has become current since,
+    // the label shows that one instead and nothing is renamed.
+    if (presetModel->currentPresetFile.getFullPathName() != shownPresetPath)
+    {
+        showCurrentPresetName();
+        return;
+    }
+
+    // A refused name leaves the file as it was, and the label its name.
+    if (! presetModel->renameCurrentPreset (newName))
+        showPresetName (presetModel->currentPresetFile.getFullPathName());
 }
 
 } // namespace juce

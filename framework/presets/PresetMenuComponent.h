@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/lookandfeel/PopupMenuLookAndFeel.h"
+#include "framework/presets/DeferredSingleClick.h"
 #include "framework/presets/PresetOrdering.h"
 #include "framework/presets/PresetSelectionComponent.h"
 #include "framework/base/QVRComponentBase.h"
@@ -62,11 +63,13 @@ public:
     /** Italic while the current preset has unsaved changes and is not a factory preset. */
     void updateNameLabelStyle();
 
-    /** Puts the current preset's name on the label when the label shows another. */
-    void showCurrentPresetName();
+    /** Puts the current preset's name on the label when the label shows another; true when it did. */
+    bool showCurrentPresetName();
 
     //==============================================================================
-    /** The preset popup on a left mouse-down, the MIDI-learn menu on a right one. */
+    /** The preset popup on a left mouse-down once the double-click interval has passed without
+        another press, the MIDI-learn menu on a right one at once.
+    */
     void labelMouseDown (const MouseEvent& e);
 
     /** Rebuilds and shows the preset menu; its answer goes to handleMenuResult. */
@@ -113,6 +116,8 @@ public:
 
     void loadPreviousPreset();
     void loadNextPreset();
+
+    /** Renames the preset whose name the label showed when the edit began, and only while it is current. */
     void renameCurrentPreset (const String& newName);
 
     /** The dialog the bar has open, or null. */
@@ -174,13 +179,20 @@ private:
     int findPosition (const String& path) const;
 
     void overwriteConfirmed (const File& presetWhenAsked);
-    void showSaveError();
+    /** The save error; it names the target's folder when that cannot be written. */
+    void showSaveError (const File& target = {});
     String getPresetExtension() const;
     String getPresetPattern() const;
     int nextPresetId() const;
 
+    void showPresetName (const String& path);
+
     FolderDescentGuard descent;
     QVROpenDialogs openDialogs;
+    DeferredSingleClick menuOnSingleClick;
+
+    /** The preset whose name the label shows; an edit renames it only while it is still current. */
+    String shownPresetPath;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenuComponent)
 };

@@ -1,5 +1,7 @@
 #include "framework/presets/PresetSelectionComponent.h"
 
+#include <utility>
+
 namespace juce
 {
 
@@ -51,9 +53,24 @@ void PresetSelectionComponent::mouseDown (const MouseEvent& e)
         onLabelMouseDown (e);
 }
 
-void PresetSelectionComponent::editorHidden (Label*, TextEditor& editor)
+void PresetSelectionComponent::editorShown (Label* label, TextEditor& editor)
 {
-    if (onTextEdited != nullptr)
+    if (label != &nameLabel)
+        return;
+
+    returnKeyWatcher.pressed = false;
+    editor.addListener (&returnKeyWatcher);
+}
+
+void PresetSelectionComponent::editorHidden (Label* label, TextEditor& editor)
+{
+    if (label != &nameLabel)
+        return;
+
+    editor.removeListener (&returnKeyWatcher);
+    const auto confirmed = std::exchange (returnKeyWatcher.pressed, false);
+
+    if (confirmed && onTextEdited != nullptr)
         onTextEdited (editor.getText());
 }
 

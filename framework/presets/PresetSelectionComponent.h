@@ -10,7 +10,8 @@ namespace juce
 {
 
 /** A previous arrow, the editable preset name and a next arrow in one row. It knows nothing of
-    presets: it reports arrow clicks, mouse-downs on the name and finished edits to its owner.
+    presets: it reports arrow clicks, mouse-downs on the name and edits confirmed with Return to
+    its owner.
 */
 class PresetSelectionComponent : public QVRComponentBase,
                                  public Button::Listener,
@@ -24,6 +25,11 @@ public:
     void mouseDown (const MouseEvent& e) override;
     void resized() override;
     void labelTextChanged (Label*) override {}
+    void editorShown (Label*, TextEditor& editor) override;
+
+    /** Reports the edited text only when Return closed the editor: Escape, a click elsewhere or a
+        new text set from outside (another preset loaded meanwhile) leave the name as it was.
+    */
     void editorHidden (Label*, TextEditor& editor) override;
     void buttonClicked (Button* button) override;
 
@@ -38,7 +44,17 @@ public:
     std::unique_ptr<QVRArrowButton> nextButton;
 
 private:
+    /** Notes Return in the name's editor; added after the label's own listener, so it hears the key first. */
+    struct ReturnKeyWatcher : TextEditor::Listener
+    {
+        void textEditorReturnKeyPressed (TextEditor&) override { pressed = true; }
+
+        bool pressed = false;
+    };
+
     void addArrow (QVRArrowButton& arrow, int x, int connectedEdge);
+
+    ReturnKeyWatcher returnKeyWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSelectionComponent)
 };

@@ -1,4 +1,5 @@
 #include "BrandPresetBarFixture.h"
+#include "PeerMouse.h"
 #include "RecordingChooserLauncher.h"
 
 namespace
@@ -145,7 +146,7 @@ TEST_F (MenuTest, TicksTheCurrentPresetAndEveryFolderHoldingIt)
     }
 }
 
-TEST_F (MenuTest, APressOnTheNameWithAnyButtonOpensTheMenu)
+TEST_F (MenuTest, APressOnTheNameWithAnyButtonOpensTheMenuButADoubleClickDoesNot)
 {
     writePreset ("Factory/x.norvessa", true);
 
@@ -154,13 +155,15 @@ TEST_F (MenuTest, APressOnTheNameWithAnyButtonOpensTheMenu)
         const char* name;
         juce::ModifierKeys mods;
         int clicks;
+        bool opensMenu;
     };
 
+    // The second press of a double click belongs to the name's editor, not to a menu.
     const Case cases[] = {
-        { "left", juce::ModifierKeys::leftButtonModifier, 1 },
-        { "right", juce::ModifierKeys::rightButtonModifier, 1 },
-        { "middle", juce::ModifierKeys::middleButtonModifier, 1 },
-        { "double", juce::ModifierKeys::leftButtonModifier, 2 },
+        { "left", juce::ModifierKeys::leftButtonModifier, 1, true },
+        { "right", juce::ModifierKeys::rightButtonModifier, 1, true },
+        { "middle", juce::ModifierKeys::middleButtonModifier, 1, true },
+        { "second press of a double click", juce::ModifierKeys::leftButtonModifier, 2, false },
     };
 
     const auto bar = makeBar();
@@ -169,13 +172,66 @@ TEST_F (MenuTest, APressOnTheNameWithAnyButtonOpensTheMenu)
     {
         SCOPED_TRACE (c.name);
         pressName (*bar, c.mods, c.clicks);
-        EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }, 2000));
+        const auto waitMs = c.opensMenu ? 2000 : juce::MouseEvent::getDoubleClickTimeout() + 300;
+        EXPECT_EQ (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }, waitMs), c.opensMenu);
         closeEverything();
     }
 
     // A press on the bar beside the name opens nothing.
     pressName (*bar, juce::ModifierKeys::leftButtonModifier, 1, bar.get());
     EXPECT_EQ (numModalComponents(), 0);
+}
+
+TEST_F (MenuTest, ADoubleClickOnTheNameEditsItAndASingleClickOpensTheMenu)
+{
+    writePreset ("Factory/x.norvessa", true);
+    const auto user = writePreset ("User/Bank/Mine.norvessa");
+    model.loadPreset (user, true);
+
+    struct Case
+    {
+        const char* name;
+        int presses;
+        int spacingMs;
+        bool edits;
+    };
+
+    const Case cases[] = {
+        { "single click", 1, 0, false },
+        { "double click 80 ms apart", 2, 80, true },
+        { "double click 300 ms apart", 2, 300, true },
+        { "triple click 80 ms apart", 3, 80, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bar = makeBar();
+        auto& label = bar->getNameLabel();
+        const auto onName = bar->getLocalPoint (&label, label.getLocalBounds().getCentre());
+        const auto start = PeerMouse::freshTime();
+
+        for (int i = 0; i < c.presses; ++i)
+            PeerMouse::click (*bar, onName, start + i * c.spacingMs);
+
+        if (c.edits)
+        {
+            EXPECT_TRUE (pumpMessagesUntil ([&label] { return label.isBeingEdited(); }, 2000));
+
+            // Long enough for a menu held back for the double-click interval to have opened.
+            EXPECT_FALSE (pumpMessagesUntil (PeerMouse::isMenuOpen, juce::MouseEvent::getDoubleClickTimeout() + 300));
+            EXPECT_TRUE (label.isBeingEdited());
+        }
+        else
+        {
+            EXPECT_TRUE (pumpMessagesUntil (PeerMouse::isMenuOpen, 2000));
+            EXPECT_FALSE (label.isBeingEdited());
+        }
+
+        closeEverything();
+    }
+
+    EXPECT_TRUE (user.existsAsFile());
 }
 
 TEST_F (MenuTest, ChoosingAPresetLoadsItAndChoosingTheCurrentOneReloadsIt)

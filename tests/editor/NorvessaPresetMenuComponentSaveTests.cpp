@@ -1,6 +1,13 @@
 #include "BinaryData.h"
 #include "BrandPresetBarFixture.h"
 
+#include <utility>
+#include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 class SaveTest : public BrandPresetBarTest
@@ -531,6 +538,42 @@ TEST_F (RenameTest, ARefusedRenameLeavesEveryFileAndShowsTheOldName)
     }
 }
 
+TEST_F (RenameTest, AFactoryPresetKeepsItsNameAndTheLabelShowsIt)
+{
+    const auto factory = writePreset ("Factory/Driftwater.norvessa", true);
+    model.loadPreset (factory, true);
+    const auto bar = makeBar();
+    const auto before = everythingUnderRoot();
+
+    editName (*bar, "Mine").keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    waitUntilEdited (bar->getNameLabel());
+
+    EXPECT_EQ (everythingUnderRoot(), before);
+    EXPECT_EQ (model.currentPresetFile, factory);
+    EXPECT_EQ (bar->getNameLabel().getText(), "Driftwater");
+}
+
+TEST_F (RenameTest, AnotherPresetLoadedWhileEditingIsNotRenamed)
+{
+    const auto first = writePreset ("User/Bank/first.norvessa");
+    const auto second = writePreset ("User/Bank/second.norvessa");
+    model.loadPreset (first, true);
+    const auto bar = makeBar();
+    const auto before = everythingUnderRoot();
+
+    editName (*bar, "Typed");
+    model.loadPreset (second, false);
+
+    if (auto* editor = bar->getNameLabel().getCurrentTextEditor())
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+    waitUntilEdited (bar->getNameLabel());
+
+    EXPECT_EQ (everythingUnderRoot(), before);
+    EXPECT_EQ (model.currentPresetFile, second);
+    EXPECT_EQ (bar->getNameLabel().getText(), "second");
+}
+
 TEST_F (RenameTest, RenamingAMissingFileShowsTheOldName)
 {
     const auto old = writePreset ("User/Bank/Old.norvessa");
@@ -561,4 +604,127 @@ TEST_F (RenameTest, AnEditOfAPresetThatIsNoLongerCurrentRenamesNothing)
     EXPECT_TRUE (first.existsAsFile());
     EXPECT_TRUE (second.existsAsFile());
     EXPECT_EQ (bar->getNameLabel().getText(), "second");
+}
+
+namespace
+{
+/** Makes the whole process nobody until it goes: real and effective ids alike, so every permission
+    check, access() included, is an ordinary user's. Root stays the saved id, so the test returns.
+*/
+class ScopedOrdinaryUser
+{
+public:
+    static constexpr uid_t nobody = 65534;
+
+    ScopedOrdinaryUser()
+    {
+        groups.resize ((size_t) juce::jmax (0, ::getgroups (0, nullptr)));
+        groups.resize ((size_t) juce::jmax (0, ::getgroups ((int) groups.size(), groups.data())));
+
+        dropped = ::setgroups (0, nullptr) == 0
+               && ::setresgid (nobody, nobody, 0) == 0
+               && ::setresuid (nobody, nobody, 0) == 0;
+    }
+
+    ~ScopedOrdinaryUser()
+    {
+        ::setresuid (0, 0, 0);
+        ::setresgid (0, 0, 0);
+        ::setgroups (groups.size(), groups.data());
+    }
+
+    bool dropped = false;
+
+private:
+    std::vector<gid_t> groups;
+};
+
+class OrdinaryUserTest : public SaveTest
+{
+protected:
+    /** The presets folder as the install command lays it out, with a bank another user made. */
+    void layOutAsInstalled()
+    {
+        factoryPreset = writePreset ("Factory/Driftwater.norvessa", true);
+        preset ("User/Their Bank").createDirectory();
+
+        const std::pair<juce::File, int> modes[] { { root.get(), 0755 }, { presets(), 0755 }, { preset ("Factory"), 0755 },
+                                                   { factoryPreset, 0644 }, { preset ("User"), 01777 },
+                                                   { preset ("User/Their Bank"), 0755 } };
+
+        for (const auto& [file, mode] : modes)
+            ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0) << file.getFullPathName();
+    }
+
+    static uid_t ownerOf (const juce::File& file)
+    {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_uid : (uid_t) -1;
+    }
+
+    static void renameThroughTheLabel (juce::NorvessaPresetMenuComponent& bar, const juce::String& name)
+    {
+        auto& label = bar.getNameLabel();
+        label.showEditor();
+        ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+        label.getCurrentTextEditor()->setText (name, true);
+        label.getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }, 2000));
+    }
+
+    juce::File factoryPreset;
+};
+} // namespace
+
+TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFactoryPreset)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "laying the folders out as the install command does needs root";
+
+    layOutAsInstalled();
+    model.loadPreset (factoryPreset, true);
+    const auto factoryText = factoryPreset.loadFileAsString();
+    const auto bar = makeBar();
+    const auto mine = preset ("User/Bank 1/Mine.norvessa");
+    const auto renamed = preset ("User/Bank 1/Renamed.norvessa");
+    {
+        ScopedOrdinaryUser user;
+        ASSERT_TRUE (user.dropped);
+
+        saveNewPreset (*bar, "Bank 1", "Mine");
+        ASSERT_TRUE (mine.existsAsFile());
+        EXPECT_EQ (model.currentPresetFile, mine);
+
+        modifyState (33.0f);
+        chooseSaveItem (*bar, "Overwrite current preset");
+        auto* confirmation = waitForAlert();
+        ASSERT_NE (confirmation, nullptr);
+        pressButton (*confirmation, "YES");
+        EXPECT_EQ (savedDepth (mine), 33.0f);
+        EXPECT_FALSE (model.presetModified.load());
+
+        renameThroughTheLabel (*bar, "Renamed");
+        EXPECT_TRUE (renamed.existsAsFile());
+        EXPECT_FALSE (mine.exists());
+        EXPECT_EQ (bar->getNameLabel().getText(), "Renamed");
+
+        model.loadPreset (factoryPreset, true);
+        renameThroughTheLabel (*bar, "Mine");
+        EXPECT_EQ (bar->getNameLabel().getText(), "Driftwater");
+
+        // A bank of another user's cannot be written; the error says which folder.
+        saveNewPreset (*bar, "Their Bank", "Mine");
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getDescription(), "An error occured while saving your preset\nThe folder \""
+                                              + preset ("User/Their Bank").getFullPathName() + "\" cannot be written.");
+        pressButton (*box, "OK");
+    }
+
+    EXPECT_EQ (::geteuid(), 0u);
+    EXPECT_EQ (ownerOf (preset ("User/Bank 1")), ScopedOrdinaryUser::nobody);
+    EXPECT_EQ (ownerOf (renamed), ScopedOrdinaryUser::nobody);
+    EXPECT_EQ (factoryPreset.loadFileAsString(), factoryText);
+    EXPECT_EQ (preset ("Factory").findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+    EXPECT_FALSE (preset ("User/Their Bank/Mine.norvessa").exists());
 }

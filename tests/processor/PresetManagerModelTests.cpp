@@ -7,6 +7,13 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <utility>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 #include <vector>
 
@@ -443,6 +450,37 @@ TEST (PresetManagerModel, RenameCurrentPreset)
     }
 }
 
+TEST (PresetManagerModel, AFactoryPresetKeepsItsName)
+{
+    struct Case
+    {
+        const char* name;
+        String newName;
+        bool succeeds;
+    };
+
+    const Case cases[] {
+        { "another name", "Mine", false },
+        { "a case change", "driftwater", false },
+        { "its own name", "Driftwater", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        Library library;
+        const auto factory = library.write ("Factory/Driftwater.norvessa", presetText (" type=\"factory\""));
+        library.model.currentPresetFile = factory;
+        const auto before = library.snapshot();
+
+        EXPECT_EQ (library.model.renameCurrentPreset (c.newName), c.succeeds);
+        EXPECT_EQ (library.snapshot(), before);
+        EXPECT_EQ (library.model.currentPresetFile, factory);
+        EXPECT_TRUE (library.processor.loads.empty());
+    }
+}
+
 //==============================================================================
 TEST (PresetManagerModel, OverwriteWritesThePresetInTheXmlWriterFormat)
 {
@@ -612,6 +650,146 @@ TEST (PresetManagerModel, UserFolder)
             EXPECT_EQ (library.snapshot(), before);
         }
     }
+}
+
+//==============================================================================
+/** The presets folder as the install command lays it out: "Factory" root's with mode 755 and its
+    presets 644, "User" shared and sticky (1777); one preset of another user lies in "User".
+*/
+struct InstalledLibrary : Library
+{
+    InstalledLibrary()
+    {
+        factoryPreset = write ("Factory/Driftwater.norvessa", presetText (" type=\"factory\""));
+        othersPreset = write ("User/Theirs.norvessa", presetText (""));
+
+        const std::pair<File, int> modes[] { { root.get(), 0755 }, { factory(), 0755 }, { factoryPreset, 0644 },
+                                             { user(), 01777 }, { othersPreset, 0644 } };
+
+        for (const auto& [file, mode] : modes)
+            ::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode);
+    }
+
+    File factory() const { return root / "Factory"; }
+    File user() const { return root / "User"; }
+
+    File factoryPreset, othersPreset;
+};
+
+/** What the user does, in the order the steps run; the child's exit code is the number of the
+    first step that went wrong.
+*/
+const char* const ordinaryUserSteps[] {
+    "all steps passed",
+    "dropping to nobody",
+    "saving a new preset into a new bank",
+    "renaming it",
+    "overwriting it",
+    "overwriting a factory preset was refused",
+    "renaming a factory preset was refused",
+    "writing a new file into Factory failed, and the error names Factory",
+    "renaming another user's preset was refused",
+};
+
+/** Runs as nobody in a child process. The brand bar's save, overwrite and rename are these model
+    calls and the write the bar makes; its window cannot be used from a forked child.
+*/
+int saveOverwriteAndRenameAsNobody (InstalledLibrary& library)
+{
+    int step = 1;
+
+    if (::setgroups (0, nullptr) != 0 || ::setgid (65534) != 0 || ::setuid (65534) != 0 || ::geteuid() != 65534)
+        return step;
+
+    auto& model = library.model;
+
+    ++step; // save as new
+    const auto bank = model.getUserFolder ("Bank 1");
+    const auto mine = bank.getChildFile ("Mine.norvessa");
+    auto xml = library.processor.createPresetXml();
+    xml->removeAttribute ("type");
+
+    if (! bank.isDirectory() || ! xml->writeTo (mine))
+        return step;
+
+    model.loadPreset (mine, false);
+
+    if (model.currentPresetFile != mine)
+        return step;
+
+    ++step; // rename
+    const auto renamed = bank.getChildFile ("Renamed.norvessa");
+
+    if (! model.renameCurrentPreset ("Renamed") || mine.exists() || ! renamed.existsAsFile() || model.currentPresetFile != renamed)
+        return step;
+
+    ++step; // overwrite
+    model.presetModified = true;
+
+    if (! model.overwriteCurrentPreset() || model.presetModified.load())
+        return step;
+
+    const auto factoryText = library.factoryPreset.loadFileAsString();
+
+    ++step; // factory overwrite
+    model.currentPresetFile = library.factoryPreset;
+
+    if (model.overwriteCurrentPreset() || library.factoryPreset.loadFileAsString() != factoryText)
+        return step;
+
+    ++step; // factory rename
+    if (model.renameCurrentPreset ("Mine") || ! library.factoryPreset.existsAsFile()
+        || library.factory().getChildFile ("Mine.norvessa").exists())
+        return step;
+
+    ++step; // new file in Factory
+    const auto intoFactory = library.factory().getChildFile ("New.norvessa");
+    const auto expectedMessage = "An error occured while saving your preset\nThe folder \""
+                               + library.factory().getFullPathName() + "\" cannot be written.";
+
+    if (xml->writeTo (intoFactory) || juce::PresetManagerModel::getSaveErrorMessage (intoFactory) != expectedMessage)
+        return step;
+
+    ++step; // another user's preset
+    model.currentPresetFile = library.othersPreset;
+
+    if (model.renameCurrentPreset ("Taken") || ! library.othersPreset.existsAsFile())
+        return step;
+
+    return 0;
+}
+
+TEST (PresetManagerModel, AnOrdinaryUserSavesOverwritesAndRenamesUserPresetsButChangesNoFactoryPreset)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "laying the folders out as the install command does needs root";
+
+    InstalledLibrary library;
+    const auto factoryBefore = library.factoryPreset.loadFileAsString();
+
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+
+    // The child leaves without running anything of the parent's, whatever happened.
+    if (child == 0)
+        ::_exit (saveOverwriteAndRenameAsNobody (library));
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+
+    const auto failedStep = WEXITSTATUS (status);
+    ASSERT_LT (failedStep, (int) std::size (ordinaryUserSteps));
+    EXPECT_EQ (failedStep, 0) << "failed at: " << ordinaryUserSteps[failedStep];
+
+    // What nobody made is nobody's; the factory preset and the other user's preset are as they were.
+    struct stat info {};
+    const auto renamed = library.user().getChildFile ("Bank 1").getChildFile ("Renamed.norvessa");
+    ASSERT_EQ (::stat (renamed.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_uid, 65534u);
+    EXPECT_EQ (library.factoryPreset.loadFileAsString(), factoryBefore);
+    EXPECT_TRUE (library.othersPreset.existsAsFile());
+    EXPECT_EQ (library.factory().findChildFiles (File::findFilesAndDirectories, false).size(), 1);
 }
 
 //==============================================================================

@@ -355,7 +355,7 @@ TEST (ProcessorState, PresetPathBecomesCurrentOnlyForOurOwnValidPresets)
     {
         SCOPED_TRACE (c.name);
         auto processor = fixture.makeProcessor();
-        const auto before = processor->presetModel->currentPresetFile;
+        const auto before = processor->presetModel->currentPresetFile.get();
 
         const auto block = makeBlock ("<norvessa_ondrel><PARAM id=\"additional_data\" preset_path=\""
                                       + c.path + "\"/></norvessa_ondrel>");

@@ -1,3 +1,4 @@
+#include "PeerMouse.h"
 #include "PresetBarTestSupport.h"
 
 namespace
@@ -376,6 +377,144 @@ TEST_F (PresetMenu, ARefusedRenameRestoresTheName)
     EXPECT_TRUE (preset ("User/Bank/Renamed.norvessa").existsAsFile());
     EXPECT_FALSE (mine.exists());
     EXPECT_EQ (label.getText(), "Renamed");
+}
+
+TEST_F (PresetMenu, AnEditRenamesOnlyOnReturnAndOnlyThePresetItWasOpenedOn)
+{
+    enum class Close { returnKey, escapeKey };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (PresetMenu&)> duringEdit; // what happens while the editor is open
+        Close close;
+        const char* renamedFile;                       // the file "Typed" afterwards, null when none
+        const char* currentAfter;
+    };
+
+    const Case cases[] = {
+        { "return", [] (PresetMenu&) {}, Close::returnKey, "User/Bank/Typed.norvessa", "User/Bank/Typed.norvessa" },
+        { "escape", [] (PresetMenu&) {}, Close::escapeKey, nullptr, "User/Bank/Mine.norvessa" },
+        { "escape after a host restored another preset",
+          [] (PresetMenu& t) { t.model().currentPresetFile = t.preset ("User/Bank/Other.norvessa"); },
+          Close::escapeKey, nullptr, "User/Bank/Other.norvessa" },
+        { "return after a host restored another preset",
+          [] (PresetMenu& t) { t.model().currentPresetFile = t.preset ("User/Bank/Other.norvessa"); },
+          Close::returnKey, nullptr, "User/Bank/Other.norvessa" },
+        { "another preset loaded while editing",
+          [] (PresetMenu& t) { t.model().loadPreset (t.preset ("User/Bank/Other.norvessa"), false); },
+          Close::returnKey, nullptr, "User/Bank/Other.norvessa" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (const auto& entry : juce::RangedDirectoryIterator (presets(), false, "*", juce::File::findFilesAndDirectories))
+            entry.getFile().deleteRecursively();
+
+        const auto mine = writePreset ("User/Bank/Mine.norvessa");
+        const auto other = writePreset ("User/Bank/Other.norvessa");
+        model().loadPreset (mine, true);
+        const auto bar = makeBar();
+        auto& label = bar->presetSelection->nameLabel;
+
+        label.showEditor();
+        ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+        label.getCurrentTextEditor()->setText ("Typed", false);
+        c.duringEdit (*this);
+
+        if (auto* editor = label.getCurrentTextEditor())
+        {
+            editor->keyPressed (juce::KeyPress (c.close == Close::returnKey ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+            EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }, 2000));
+        }
+
+        EXPECT_EQ (preset ("User/Bank/Typed.norvessa").existsAsFile(), c.renamedFile != nullptr);
+        EXPECT_EQ (mine.existsAsFile(), c.renamedFile == nullptr);
+        EXPECT_TRUE (other.existsAsFile());
+        EXPECT_EQ (model().currentPresetFile, preset (c.currentAfter));
+
+        const auto shown = preset (c.currentAfter).getFileNameWithoutExtension();
+        EXPECT_TRUE (pumpMessagesUntil ([&label, &shown] { return label.getText() == shown; }, 2000)) << label.getText();
+    }
+}
+
+TEST_F (PresetMenu, AFactoryPresetKeepsItsNameAndTheLabelShowsIt)
+{
+    const auto factory = writePreset ("Factory/Driftwater.norvessa", true);
+    model().loadPreset (factory, true);
+    const auto bar = makeBar();
+    auto& label = bar->presetSelection->nameLabel;
+
+    label.showEditor();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("Mine", false);
+    label.getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }, 2000));
+
+    EXPECT_TRUE (factory.existsAsFile());
+    EXPECT_FALSE (preset ("Factory/Mine.norvessa").exists());
+    EXPECT_EQ (model().currentPresetFile, factory);
+    EXPECT_EQ (label.getText(), "Driftwater");
+}
+
+TEST_F (PresetMenu, ADoubleClickOnTheNameEditsItAndASingleClickOpensTheMenu)
+{
+    writePreset ("Factory/Alpha.norvessa", true);
+    const auto user = writePreset ("User/Bank/Mine.norvessa");
+    model().loadPreset (user, true);
+
+    struct Case
+    {
+        const char* name;
+        int presses;
+        int spacingMs;
+        bool edits;
+    };
+
+    const Case cases[] = {
+        { "single click", 1, 0, false },
+        { "double click 80 ms apart", 2, 80, true },
+        { "double click 300 ms apart", 2, 300, true },
+        { "triple click 80 ms apart", 3, 80, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bar = makeBar();
+        bar->setBounds (100, 100, 470, 56);
+        bar->addToDesktop (0);
+        bar->setVisible (true);
+
+        auto& label = bar->presetSelection->nameLabel;
+        const auto onName = bar->getLocalPoint (&label, label.getLocalBounds().getCentre());
+        const auto start = PeerMouse::freshTime();
+
+        for (int i = 0; i < c.presses; ++i)
+            PeerMouse::click (*bar, onName, start + i * c.spacingMs);
+
+        if (c.edits)
+        {
+            EXPECT_TRUE (pumpMessagesUntil ([&label] { return label.isBeingEdited(); }, 2000));
+
+            // Long enough for a menu held back for the double-click interval to have opened.
+            EXPECT_FALSE (pumpMessagesUntil (PeerMouse::isMenuOpen, juce::MouseEvent::getDoubleClickTimeout() + 300));
+            EXPECT_TRUE (label.isBeingEdited());
+        }
+        else
+        {
+            EXPECT_TRUE (pumpMessagesUntil (PeerMouse::isMenuOpen, 2000));
+            EXPECT_FALSE (label.isBeingEdited());
+        }
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        label.hideEditor (true);
+        EXPECT_TRUE (pumpMessagesUntil ([] { return ! PeerMouse::isMenuOpen(); }, 2000));
+    }
+
+    EXPECT_TRUE (user.existsAsFile());
 }
 
 TEST_F (PresetMenu, LeavesTheModelsListenersWhenItGoes)

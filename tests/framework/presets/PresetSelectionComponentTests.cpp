@@ -1,6 +1,9 @@
+#include "MessagePump.h"
 #include "framework/presets/PresetSelectionComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -67,14 +70,53 @@ TEST (PresetSelection, ReportsArrowsEditsAndMouseDownsOnTheNameOnly)
     selector.mouseDown (mouseDownOn (selector, selector));
     selector.mouseDown (mouseDownOn (*selector.nextButton, *selector.nextButton));
 
-    juce::TextEditor editor;
-    editor.setText ("Warm Pad");
-    selector.editorHidden (&selector.nameLabel, editor);
+    selector.nameLabel.showEditor();
+    ASSERT_NE (selector.nameLabel.getCurrentTextEditor(), nullptr);
+    selector.nameLabel.getCurrentTextEditor()->setText ("Warm Pad", false);
+    selector.nameLabel.getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpMessagesUntil ([&selector] { return ! selector.nameLabel.isBeingEdited(); }, 2000));
 
     EXPECT_EQ (previous, 1);
     EXPECT_EQ (next, 2);
     EXPECT_EQ (labelDowns, 1);
     EXPECT_EQ (edits, juce::StringArray ({ "Warm Pad" }));
+}
+
+TEST (PresetSelection, OnlyReturnReportsAnEdit)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::Label&, juce::TextEditor&)> close;
+        bool reported;
+    };
+
+    const Case cases[] = {
+        { "return", [] (juce::Label&, juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, true },
+        { "escape", [] (juce::Label&, juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
+        { "a click elsewhere", [] (juce::Label& l, juce::TextEditor&) { static_cast<juce::Component&> (l).inputAttemptWhenModal(); }, false },
+        { "a new name set from outside", [] (juce::Label& l, juce::TextEditor&) { l.setText ("Loaded", juce::dontSendNotification); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        juce::PresetSelectionComponent selector;
+        selector.setBounds (0, 0, 470, 56);
+        juce::StringArray edits;
+        selector.onTextEdited = [&] (juce::String text) { edits.add (text); };
+
+        auto& label = selector.nameLabel;
+        label.setText ("Old", juce::dontSendNotification);
+        label.showEditor();
+        ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+        label.getCurrentTextEditor()->setText ("Typed", false);
+        c.close (label, *label.getCurrentTextEditor());
+        EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }, 2000));
+
+        EXPECT_EQ (edits, c.reported ? juce::StringArray ({ "Typed" }) : juce::StringArray());
+    }
 }
 
 TEST (QVRArrowButton, PlacesTheChevronInTheMiddleBoxPointingItsWay)
