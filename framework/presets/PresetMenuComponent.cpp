@@ -50,46 +50,13 @@ namespace
             && std::rename (temporary.getFile().getFullPathName().toRawUTF8(),
                             target.getFullPathName().toRawUTF8()) == 0;
     }
-
-    struct FolderChild
-    {
-        File file;
-        bool isFolder = false;
-
-        /** The path from the separator before the name on. Children of one folder share everything
-            before it, and a separator is neither a digit nor a space, so comparing these naturally
-            orders them exactly as their full paths would be ordered.
-        */
-        String nameKey;
-    };
-
-    /** The natural folder order on children whose kind is already known, so sorting stats nothing. */
-    struct NaturalChildOrder
-    {
-        int compareElements (const FolderChild& first, const FolderChild& second) const
-        {
-            if (first.isFolder != second.isFolder)
-                return first.isFolder ? -1 : 1;
-
-            return first.nameKey.compareNatural (second.nameKey, false);
-        }
-    };
-
-    struct PresetChildOrder
-    {
-        PresetOrderComparator comparator;
-
-        int compareElements (const FolderChild& first, const FolderChild& second) const
-        {
-            return comparator.compareElements (first.file, second.file);
-        }
-    };
 } // namespace
 
 //==============================================================================
-PresetMenuComponent::PresetMenuComponent (PresetManagerModel* model, PreseteableProcessor* processorToUse)
+PresetMenuComponent::PresetMenuComponent (PresetManagerModel* model, PreseteableProcessor* processorToUse, bool listWhileHidden)
     : presetModel (model),
-      processor (processorToUse)
+      processor (processorToUse),
+      listsWhileHidden (listWhileHidden)
 {
     jassert (presetModel != nullptr && processor != nullptr);
 
@@ -100,7 +67,7 @@ PresetMenuComponent::PresetMenuComponent (PresetManagerModel* model, Preseteable
     alertLookAndFeel = std::make_unique<QVR::PopupMenuLookAndFeel>();
 
     addComponents();
-    rebuildMenu();
+    rebuildMenuWhenShown();
 
     fillBackground = true;
     backgroundColour = Colours::cadetblue;
@@ -174,8 +141,35 @@ const PresetMenuEntry* PresetMenuComponent::findEntry (int itemId, const Array<P
     return &entries.getReference (position);
 }
 
+void PresetMenuComponent::rebuildMenuWhenShown()
+{
+    menuStale = true;
+
+    if (listsWhileHidden || isShowing())
+        rebuildMenu();
+}
+
+void PresetMenuComponent::rebuildMenuIfStale()
+{
+    if (menuStale)
+        rebuildMenu();
+}
+
+void PresetMenuComponent::visibilityChanged()
+{
+    if (isShowing())
+        rebuildMenuIfStale();
+}
+
+void PresetMenuComponent::parentHierarchyChanged()
+{
+    if (isShowing())
+        rebuildMenuIfStale();
+}
+
 void PresetMenuComponent::rebuildMenu()
 {
+    menuStale = false;
     menuEntries.clear();
 
     for (auto* menu : { mainMenu.get(), factoryMenu.get(), collaboratorsMenu.get(), communityMenu.get(), userMenu.get() })
@@ -192,7 +186,7 @@ void PresetMenuComponent::rebuildMenu()
     if (showSaveOptions)
     {
         const auto canOverwrite = presetModel->presetModified.load (std::memory_order_relaxed)
-                               && ! presetModel->isFactoryPreset (presetModel->currentPresetFile);
+                               && ! presetFacts.isFactoryPreset (presetModel->currentPresetFile);
         mainMenu->addItem (overwriteItemId, "Overwrite current preset", canOverwrite);
         mainMenu->addItem (saveAsNewItemId, "Save as new preset...");
         mainMenu->addSeparator();
@@ -245,55 +239,10 @@ void PresetMenuComponent::addPresetItem (const File& presetFile, PopupMenu* menu
 
 void PresetMenuComponent::addFolderToMenu (const File& folder, PopupMenu* menu)
 {
-    const FolderDescentGuard::ScopedEntry onDescent (descent, folder);
-
-    if (onDescent.isNew())
-        addFolderContentsToMenu (folder, menu);
-}
-
-void PresetMenuComponent::addFolderContentsToMenu (const File& folder, PopupMenu* menu)
-{
-    Array<FolderChild> children;
-
-    for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories))
-        children.add ({ entry.getFile(), entry.isDirectory(), File::getSeparatorString() + entry.getFile().getFileName() });
-
-    if (children.size() >= 2)
-    {
-        if (sortNaturally)
-        {
-            NaturalChildOrder order;
-            children.sort (order);
-        }
-        else
-        {
-            PresetChildOrder order { PresetOrderComparator (getPresetExtension()) };
-            children.sort (order);
-        }
-    }
-
-    const auto& current = presetModel->currentPresetFile;
-
-    for (const auto& child : children)
-    {
-        if (child.isFolder)
-        {
-            // A link back to a folder on this descent would otherwise be walked for ever.
-            const FolderDescentGuard::ScopedEntry childOnDescent (descent, child.file);
-
-            if (! childOnDescent.isNew())
-                continue;
-
-            PopupMenu submenu;
-            addFolderContentsToMenu (child.file, &submenu);
-            menu->addSubMenu (stripOrderPrefix (child.file.getFileName()), std::move (submenu),
-                              true, nullptr, current.isAChildOf (child.file), 0);
-        }
-        else if (presetModel->isValidPresetFile (child.file))
-        {
-            addPresetItem (child.file, menu);
-        }
-    }
+    folderScanner.orderedExtension = getPresetExtension();
+    folderScanner.refresh (folder, sortNaturally ? PresetFolderScanner::Order::natural : PresetFolderScanner::Order::presetOrder);
+    folderScanner.fillMenu (folder, *menu, presetModel->currentPresetFile,
+                            [this] (const File& preset, PopupMenu& into) { addPresetItem (preset, &into); });
 }
 
 //==============================================================================
@@ -304,7 +253,7 @@ void PresetMenuComponent::presetChanged (String path)
     label.setText (name, dontSendNotification);
     label.setTooltip (name);
     label.setEditable (false, true, true);
-    rebuildMenu();
+    rebuildMenuWhenShown();
 }
 
 void PresetMenuComponent::timerCallback()
@@ -315,8 +264,9 @@ void PresetMenuComponent::timerCallback()
 
 void PresetMenuComponent::updateNameLabelStyle()
 {
+    // Reads the current file only when it is another file or has changed since the last tick.
     const auto italic = presetModel->presetModified.load (std::memory_order_relaxed)
-                     && ! presetModel->isFactoryPreset (presetModel->currentPresetFile);
+                     && ! presetFacts.isFactoryPreset (presetModel->currentPresetFile);
     auto& label = presetSelection->nameLabel;
     label.setFont (label.getFont().withStyle (italic ? Font::italic : Font::plain));
 }
@@ -478,7 +428,7 @@ std::unique_ptr<AlertWindow> PresetMenuComponent::createBankDialog (const String
     if (ownLook)
         dialog->setLookAndFeel (alertLookAndFeel.get());
 
-    const auto banks = presetModel->getUserFolderNames();
+    const auto banks = sortInNaturalFolderOrder (presetModel->getUserFolderNames());
     dialog->addComboBox ("bank_name", banks, "Bank");
 
     auto* bank = dialog->getComboBoxComponent ("bank_name");
@@ -547,7 +497,7 @@ void PresetMenuComponent::showNewPresetDialog()
     const auto ownLook = ! keepDefaultLookAndFeel;
     auto dialog = createBankDialog ("New preset", ownLook);
     dialog->addTextEditor ("preset_name", "New Preset", "Preset", false);
-    dialog->addButton ("Cancel", 0);
+    dialog->addButton ("Cancel", 0, KeyPress (KeyPress::escapeKey));
     dialog->addButton ("Save", 1, KeyPress (KeyPress::returnKey));
 
     showDialog (std::move (dialog), [] (PresetMenuComponent& bar, AlertWindow& answered, int result)
@@ -631,7 +581,7 @@ bool PresetMenuComponent::savePresetToFile (const File& file)
         return false;
     }
 
-    rebuildMenu();
+    rebuildMenuWhenShown();
 
     if (file.getFullPathName() == presetModel->currentPresetFile.getFullPathName())
         presetModel->presetModified.store (false, std::memory_order_relaxed);
@@ -674,7 +624,7 @@ void PresetMenuComponent::importPresets (Array<File> files)
             return;
 
         const auto imported = bar.importPresetsIntoBank (files, answered.getComboBoxComponent ("bank_name")->getText());
-        bar.rebuildMenu();
+        bar.rebuildMenuWhenShown();
         QVRMessageBox::showAsync (MessageBoxIconType::InfoIcon, "Import presets", String (imported) + " preset/s imported");
     });
 }
@@ -749,6 +699,7 @@ int PresetMenuComponent::findPosition (const String& path) const
 
 void PresetMenuComponent::loadPreviousPreset()
 {
+    rebuildMenuIfStale();
     const auto position = findPosition (presetModel->currentPresetFile.getFullPathName());
 
     if (position >= 0)
@@ -757,6 +708,7 @@ void PresetMenuComponent::loadPreviousPreset()
 
 void PresetMenuComponent::loadNextPreset()
 {
+    rebuildMenuIfStale();
     const auto position = findPosition (presetModel->currentPresetFile.getFullPathName());
 
     if (position >= 0)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "framework/lookandfeel/PopupMenuLookAndFeel.h"
-#include "framework/presets/PresetOrdering.h"
+#include "framework/presets/PresetFolderScanner.h"
+#include "framework/presets/PresetMenuEntry.h"
 #include "framework/presets/PresetSelectionComponent.h"
 #include "framework/base/QVRComponentBase.h"
 #include "framework/dialogs/QVROpenDialogs.h"
@@ -12,13 +13,6 @@
 
 namespace juce
 {
-
-/** One preset item of the bar's menu: its menu id and the preset file's full path. */
-struct PresetMenuEntry
-{
-    int id = 0;
-    String path;
-};
 
 /** A popup-menu item component that draws nothing and keeps the size it is offered. */
 class CustomComponent : public PopupMenu::CustomComponent
@@ -45,10 +39,15 @@ class PresetMenuComponent : public QVRComponentBase,
                             public Timer
 {
 public:
-    PresetMenuComponent (PresetManagerModel* model, PreseteableProcessor* processor);
+    /** A bar made with `listWhileHidden` false lists the preset folders only once it is showing,
+        or when its menu or arrows are used; the editor base keeps one that products need not show.
+    */
+    PresetMenuComponent (PresetManagerModel* model, PreseteableProcessor* processor, bool listWhileHidden = true);
     ~PresetMenuComponent() override;
 
     void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void timerCallback() override;
     void presetChanged (String path) override;
     void buttonClicked (Button*) override {}
@@ -170,7 +169,10 @@ private:
                         std::function<void (PresetMenuComponent&, const Array<File>&)> onChosen);
 
     std::unique_ptr<AlertWindow> createBankDialog (const String& title, bool ownLook);
-    void addFolderContentsToMenu (const File& folder, PopupMenu* menu);
+    /** Rebuilds now, or, for a bar that waits until shown, when it is next shown or used. */
+    void rebuildMenuWhenShown();
+    void rebuildMenuIfStale();
+
     int findPosition (const String& path) const;
 
     void overwriteConfirmed (const File& presetWhenAsked);
@@ -179,7 +181,10 @@ private:
     String getPresetPattern() const;
     int nextPresetId() const;
 
-    FolderDescentGuard descent;
+    PresetFileFacts presetFacts { *presetModel };
+    PresetFolderScanner folderScanner { presetFacts };
+    bool listsWhileHidden = true;
+    bool menuStale = true;
     QVROpenDialogs openDialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenuComponent)
