@@ -368,58 +368,21 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
 
 void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const String& name)
 {
-    // The typed texts become a path: both must name a file directly inside their folder, and an
-    // empty folder from a refused bank would put the preset at the file-system root.
     if (name.isEmpty())
         return;
 
-    if (! PresetManagerModel::isValidPresetName (name))
+    const auto file = presetWriter.getNewPresetFile (bank, name);
+
+    if (file == File() || ! presetWriter.saveAsUserPreset (file))
     {
         showSaveError();
         return;
     }
 
-    const auto folder = model->getUserFolder (bank);
-
-    if (folder == File())
-    {
-        showSaveError();
-        return;
-    }
-
-    const auto file = folder.getChildFile (name + "." + model->presetExtension);
-
-    if (! writePreset (file))
-    {
-        showSaveError();
-        return;
-    }
-
-    if (file.getFullPathName() == model->currentPresetFile.getFullPathName())
-    {
-        // The model does not load its current file again, so the state just written stays marked modified.
-        model->presetModified.store (false, std::memory_order_relaxed);
-        updateNameLabelStyle();
-    }
-    else
-    {
-        model->loadPreset (file, false);
-    }
+    updateNameLabelStyle();
 
     // Listed again when next needed.
     menuListed = false;
-}
-
-bool NorvessaPresetMenuComponent::writePreset (const File& file) const
-{
-    const auto xml = model->processor->createPresetXml();
-
-    if (xml == nullptr)
-        return false;
-
-    // A preset the user saved is never a factory preset.
-    xml->removeAttribute ("type");
-    return xml->writeTo (file);
 }
 
 void NorvessaPresetMenuComponent::showSaveError()

@@ -4,6 +4,7 @@
 #include "framework/dialogs/QVROpenDialogs.h"
 #include "framework/presets/PresetFolderScanner.h"
 #include "framework/presets/PresetMenuEntry.h"
+#include "processor/UserPresetWriter.h"
 #include "framework/widgets/QVRImageButton.h"
 #include "processor/PresetManagerModel.h"
 
@@ -117,7 +118,6 @@ private:
 
     void overwriteConfirmed (const File& presetWhenChosen);
     void saveNewPreset (const String& bank, const String& name);
-    bool writePreset (const File& file) const;
 
     /** Puts the current preset's name on the label when the label shows another preset. */
     bool showCurrentPresetName();
@@ -128,6 +128,7 @@ private:
     String shownPresetPath;
     PresetFileFacts presetFacts { *model };
     PresetFolderScanner folderScanner { presetFacts };
+    UserPresetWriter presetWriter { *model, *model->processor };
     bool menuListed = false;
     String currentWhenListed;
     QVROpenDialogs openDialogs;

@@ -2,10 +2,6 @@
 
 #include "framework/dialogs/QVRDocumentLauncher.h"
 #include "framework/dialogs/QVRMessageBox.h"
-#include "processor/QVRXmlFile.h"
-
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace juce
 {
@@ -28,27 +24,6 @@ namespace
             return -1;
 
         return id < firstOptionId ? id - 1 : id - 1 - numOptionIds;
-    }
-
-    bool isSameFile (const File& a, const File& b)
-    {
-        struct stat first {}, second {};
-        return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0
-            && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
-            && first.st_dev == second.st_dev
-            && first.st_ino == second.st_ino;
-    }
-
-    /** Copies through a temporary file in the target's folder and then renames it over the
-        target, so a copy that fails half-way leaves the old file as it was.
-    */
-    bool copyReplacing (const File& source, const File& target)
-    {
-        TemporaryFile temporary (target, TemporaryFile::useHiddenFile);
-
-        return source.copyFileTo (temporary.getFile())
-            && std::rename (temporary.getFile().getFullPathName().toRawUTF8(),
-                            target.getFullPathName().toRawUTF8()) == 0;
     }
 } // namespace
 
@@ -478,18 +453,17 @@ void PresetMenuComponent::overwriteConfirmed (const File& presetWhenAsked)
         return;
     }
 
-    if (! presetWhenAsked.existsAsFile())
-        return;
-
-    const auto xml = processor->createPresetXml();
-
-    if (onPresetXmlCreated != nullptr)
-        onPresetXmlCreated (xml.get());
-
-    if (xml->writeTo (presetWhenAsked))
-        presetModel->presetModified.store (false, std::memory_order_relaxed);
-    else
+    if (presetWhenAsked.existsAsFile() && ! presetWriter.overwritePreset (presetWhenAsked, throughHook()))
         showSaveError();
+}
+
+UserPresetWriter::Adjust PresetMenuComponent::throughHook()
+{
+    return [safeThis = SafePointer<PresetMenuComponent> (this)] (XmlElement& xml)
+    {
+        if (safeThis != nullptr && safeThis->onPresetXmlCreated != nullptr)
+            safeThis->onPresetXmlCreated (&xml);
+    };
 }
 
 void PresetMenuComponent::showNewPresetDialog()
@@ -510,20 +484,12 @@ void PresetMenuComponent::showNewPresetDialog()
 
 void PresetMenuComponent::saveAsNewPreset (const String& bank, const String& name)
 {
-    const auto folder = presetModel->getUserFolder (bank);
-
-    if (folder == File())
-    {
-        showSaveError();
-        return;
-    }
-
     if (name.isEmpty())
         return;
 
-    const auto file = folder.getChildFile (name + "." + getPresetExtension());
+    const auto file = presetWriter.getNewPresetFile (bank, name);
 
-    if (! PresetManagerModel::isValidPresetName (name) || file.getParentDirectory() != folder)
+    if (file == File())
     {
         showSaveError();
         return;
@@ -561,33 +527,13 @@ void PresetMenuComponent::confirmOverwrite (std::function<void (bool)> onAnswer)
 
 bool PresetMenuComponent::savePresetToFile (const File& file)
 {
-    const auto xml = processor->createPresetXml();
-
-    if (xml == nullptr)
-    {
-        showSaveError();
-        return false;
-    }
-
-    // A preset the user saved is never a factory preset.
-    xml->removeAttribute ("type");
-
-    if (onPresetXmlCreated != nullptr)
-        onPresetXmlCreated (xml.get());
-
-    if (! xml->writeTo (file))
+    if (! presetWriter.saveAsUserPreset (file, throughHook()))
     {
         showSaveError();
         return false;
     }
 
     rebuildMenuWhenShown();
-
-    if (file.getFullPathName() == presetModel->currentPresetFile.getFullPathName())
-        presetModel->presetModified.store (false, std::memory_order_relaxed);
-    else
-        presetModel->loadPreset (file, false);
-
     return true;
 }
 
@@ -631,28 +577,7 @@ void PresetMenuComponent::importPresets (Array<File> files)
 
 int PresetMenuComponent::importPresetsIntoBank (const Array<File>& files, const String& bank)
 {
-    const auto folder = presetModel->getUserFolder (bank);
-
-    if (folder == File() || ! folder.isDirectory())
-        return 0;
-
-    auto imported = 0;
-
-    for (const auto& source : files)
-    {
-        if (! QVRXmlFile::isRegularFile (source))
-            continue;
-
-        const auto target = folder.getChildFile (source.getFileName());
-
-        if (target.getParentDirectory() != folder || (target.exists() && ! QVRXmlFile::isRegularFile (target)))
-            continue;
-
-        if (isSameFile (source, target) || copyReplacing (source, target))
-            ++imported;
-    }
-
-    return imported;
+    return presetWriter.importIntoBank (files, bank);
 }
 
 void PresetMenuComponent::showExportChooser()

@@ -8,6 +8,7 @@
 #include "framework/dialogs/QVROpenDialogs.h"
 #include "processor/PresetManagerModel.h"
 #include "processor/QVRMidiMapping.h"
+#include "processor/UserPresetWriter.h"
 
 #include <functional>
 
@@ -176,6 +177,7 @@ private:
     int findPosition (const String& path) const;
 
     void overwriteConfirmed (const File& presetWhenAsked);
+    UserPresetWriter::Adjust throughHook();
     void showSaveError();
     String getPresetExtension() const;
     String getPresetPattern() const;
@@ -183,6 +185,7 @@ private:
 
     PresetFileFacts presetFacts { *presetModel };
     PresetFolderScanner folderScanner { presetFacts };
+    UserPresetWriter presetWriter { *presetModel, *processor };
     bool listsWhileHidden = true;
     bool menuStale = true;
     QVROpenDialogs openDialogs;
