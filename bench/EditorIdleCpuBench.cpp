@@ -7,7 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <atomic>
+#include <poll.h>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -28,7 +31,10 @@ void runMessageLoopFor (double milliseconds)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-/** Counts the files opened in a folder tree while it lives, through inotify, whoever opens them. */
+/** Counts the files opened in a folder tree while it lives, through inotify, whoever opens them.
+    A thread of its own takes each event as it comes, because inotify merges an event into the
+    one before it while that one is still unread.
+*/
 class FileOpenCounter
 {
 public:
@@ -38,24 +44,37 @@ public:
 
         for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findDirectories))
             watch (entry.getFile());
+
+        reader = std::thread ([this] { readEvents(); });
     }
 
-    ~FileOpenCounter() { ::close (descriptor); }
+    ~FileOpenCounter()
+    {
+        stop = true;
+        reader.join();
+        ::close (descriptor);
+    }
 
     /** The opens since the last call. */
-    int takeCount()
+    int takeCount() { return count.exchange (0); }
+
+private:
+    void watch (const juce::File& folder) { inotify_add_watch (descriptor, folder.getFullPathName().toRawUTF8(), IN_OPEN); }
+
+    void readEvents()
     {
         alignas (inotify_event) char buffer[65536];
-        auto count = 0;
 
-        for (;;)
+        while (! stop)
         {
+            pollfd waiting { descriptor, POLLIN, 0 };
+
+            if (::poll (&waiting, 1, 50) <= 0)
+                continue;
+
             const auto bytes = ::read (descriptor, buffer, sizeof (buffer));
 
-            if (bytes <= 0)
-                return count;
-
-            for (auto* p = buffer; p < buffer + bytes;)
+            for (auto* p = buffer; bytes > 0 && p < buffer + bytes;)
             {
                 const auto* event = reinterpret_cast<const inotify_event*> (p);
 
@@ -67,10 +86,10 @@ public:
         }
     }
 
-private:
-    void watch (const juce::File& folder) { inotify_add_watch (descriptor, folder.getFullPathName().toRawUTF8(), IN_OPEN); }
-
     int descriptor = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    std::atomic<int> count { 0 };
+    std::atomic<bool> stop { false };
+    std::thread reader;
 };
 
 /** An open editor at its default size ("Medium", no settings file) on the desktop, with no audio

@@ -117,7 +117,9 @@ void BM_PressOnNameUntilMenuOpenWith10000Presets (benchmark::State& state)
     NorvessaOndrelAudioProcessorEditor editor (*presets.processor);
     editor.addToDesktop (0);
     editor.setVisible (true);
-    pumpMessagesFor (300);
+
+    // A musician's first press comes a moment after the editor opened, not within its first paint.
+    pumpMessagesFor (1000);
 
     auto& bar = editor.getPanel().getPresetBar();
 

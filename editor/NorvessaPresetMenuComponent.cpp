@@ -107,6 +107,25 @@ void NorvessaPresetMenuComponent::addFolderToMenu (File folder, PopupMenu& menu)
                             [this] (const File& preset, PopupMenu& into) { addPresetItem (preset, into); });
 }
 
+void NorvessaPresetMenuComponent::visibilityChanged()
+{
+    warmUpWhenShown();
+}
+
+void NorvessaPresetMenuComponent::parentHierarchyChanged()
+{
+    warmUpWhenShown();
+}
+
+void NorvessaPresetMenuComponent::warmUpWhenShown()
+{
+    if (! isShowing())
+        return;
+
+    const auto presetsFolder = model->getPresetsFolder();
+    folderScanner.warmUp ({ presetsFolder.getChildFile ("Factory"), presetsFolder.getChildFile ("User") });
+}
+
 void NorvessaPresetMenuComponent::listPresetsIfStale()
 {
     if (! menuListed)

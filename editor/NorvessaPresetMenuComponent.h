@@ -53,6 +53,10 @@ public:
     /** A press on the name, with any button, opens the preset menu. */
     void mouseDown (const MouseEvent&) override;
     void resized() override {}
+
+    /** Once shown, reads the preset files ahead on a thread, so the first menu opens quickly. */
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void timerCallback() override;
     void labelTextChanged (Label*) override {}
     void editorHidden (Label*, TextEditor&) override;
@@ -101,6 +105,8 @@ protected:
 
 private:
     using DialogAnswer = std::function<void (NorvessaPresetMenuComponent&, AlertWindow&, int)>;
+
+    void warmUpWhenShown();
 
     /** Lists the trees when nothing has listed them since the last change the bar made or heard of. */
     void listPresetsIfStale();

@@ -37,14 +37,22 @@ PresetFileFacts::PresetFileFacts (const PresetManagerModel& modelToAsk)
 {
 }
 
-PresetFileFacts::Entry& PresetFileFacts::entryFor (const File& file, const Stamp& stamp)
+int PresetFileFacts::findAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer)
 {
-    auto& entry = entries[file.getFullPathName().toStdString()];
+    const std::lock_guard<std::mutex> hold (entriesLock);
+    const auto found = entries.find (path);
+    return found != entries.end() && found->second.stamp.isSameVersion (stamp) ? found->second.*answer : -1;
+}
+
+void PresetFileFacts::keepAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer, bool value)
+{
+    const std::lock_guard<std::mutex> hold (entriesLock);
+    auto& entry = entries[path];
 
     if (! entry.stamp.isSameVersion (stamp))
         entry = { stamp, -1, -1 };
 
-    return entry;
+    entry.*answer = value ? 1 : 0;
 }
 
 bool PresetFileFacts::isValidPresetFile (const File& file, const Stamp& stamp)
@@ -52,15 +60,15 @@ bool PresetFileFacts::isValidPresetFile (const File& file, const Stamp& stamp)
     if (! stamp.exists || stamp.isFolder)
         return false;
 
-    auto& entry = entryFor (file, stamp);
+    const auto path = file.getFullPathName().toStdString();
 
-    if (entry.valid < 0)
-    {
-        ++numFilesRead;
-        entry.valid = model.isValidPresetFile (file) ? 1 : 0;
-    }
+    if (const auto known = findAnswer (path, stamp, &Entry::valid); known >= 0)
+        return known == 1;
 
-    return entry.valid == 1;
+    ++numFilesRead;
+    const auto valid = model.isValidPresetFile (file);
+    keepAnswer (path, stamp, &Entry::valid, valid);
+    return valid;
 }
 
 bool PresetFileFacts::isFactoryPreset (const File& file)
@@ -70,15 +78,15 @@ bool PresetFileFacts::isFactoryPreset (const File& file)
     if (! stamp.exists || stamp.isFolder)
         return false;
 
-    auto& entry = entryFor (file, stamp);
+    const auto path = file.getFullPathName().toStdString();
 
-    if (entry.factory < 0)
-    {
-        ++numFilesRead;
-        entry.factory = model.isFactoryPreset (file) ? 1 : 0;
-    }
+    if (const auto known = findAnswer (path, stamp, &Entry::factory); known >= 0)
+        return known == 1;
 
-    return entry.factory == 1;
+    ++numFilesRead;
+    const auto factory = model.isFactoryPreset (file);
+    keepAnswer (path, stamp, &Entry::factory, factory);
+    return factory;
 }
 
 } // namespace juce

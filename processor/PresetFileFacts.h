@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 namespace juce
@@ -12,6 +14,9 @@ namespace juce
 /** What the preset bars ask of preset files (is it a valid preset, is it a factory one), read from
     disk once per version of each file. A version is the file's identity, size and modification
     time, which one stat gives without opening the file; a file is read again only when that changed.
+
+    Safe to ask from several threads at once, so that a thread can read a large library ahead of
+    the message thread; no lock is held while a file is read.
 */
 class PresetFileFacts
 {
@@ -40,7 +45,7 @@ public:
     bool isFactoryPreset (const File& file);
 
     /** How many times a file has been read for an answer; for tests and benchmarks. */
-    int getNumFilesRead() const noexcept { return numFilesRead; }
+    int getNumFilesRead() const noexcept { return numFilesRead.load(); }
 
 private:
     struct Entry
@@ -50,11 +55,14 @@ private:
         int factory = -1;
     };
 
-    Entry& entryFor (const File& file, const Stamp& stamp);
+    /** The answer kept for this version of the file: 1 yes, 0 no, -1 not known. */
+    int findAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer);
+    void keepAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer, bool value);
 
     const PresetManagerModel& model;
+    std::mutex entriesLock;
     std::unordered_map<std::string, Entry> entries;
-    int numFilesRead = 0;
+    std::atomic<int> numFilesRead { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileFacts)
 };

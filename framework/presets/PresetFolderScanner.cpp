@@ -10,6 +10,12 @@ PresetFolderScanner::PresetFolderScanner (PresetFileFacts& factsToUse)
 {
 }
 
+void PresetFolderScanner::warmUp (const Array<File>& folders)
+{
+    if (warmUpThread == nullptr)
+        warmUpThread = std::make_unique<PresetFactsWarmUp> (facts, folders);
+}
+
 bool PresetFolderScanner::refresh (const File& folder, Order order)
 {
     const auto stamp = PresetFileFacts::stampOf (folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/presets/PresetFactsWarmUp.h"
 #include "framework/presets/PresetOrdering.h"
 #include "processor/PresetFileFacts.h"
 
@@ -43,6 +44,11 @@ public:
     */
     void fillMenu (const File& folder, PopupMenu& menu, const File& currentPreset, const AddPresetItem& addPresetItem) const;
 
+    /** Starts reading the files below the folders on a thread, once, so that the first listing
+        only looks at them; what the thread has not read yet is read when listed.
+    */
+    void warmUp (const Array<File>& folders);
+
     /** The extension of the files whose "order" the preset order reads. */
     String orderedExtension { "qvrpreset" };
 
@@ -75,6 +81,7 @@ private:
 
     PresetFileFacts& facts;
     FolderDescentGuard descent;
+    std::unique_ptr<PresetFactsWarmUp> warmUpThread;
     std::map<String, Listing> listings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFolderScanner)

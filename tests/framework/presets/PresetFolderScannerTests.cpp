@@ -170,3 +170,33 @@ TEST_F (PresetFolderScannerTest, SortsBankNamesAsTheNaturalFolderOrderSortsTheir
 
     EXPECT_EQ (juce::sortInNaturalFolderOrder (banks), expected);
 }
+
+TEST_F (PresetFolderScannerTest, AWarmUpReadsAheadSoTheFirstListingReadsNothing)
+{
+    for (int i = 0; i < 4; ++i)
+        writePreset ("User/Bank " + juce::String (i) + "/p.norvessa");
+    writePreset ("Factory/f.norvessa", true);
+
+    scanner.warmUp ({ preset ("Factory"), user() });
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return facts.getNumFilesRead() == 5; }, 5000));
+
+    scanner.refresh (preset ("Factory"), juce::PresetFolderScanner::Order::natural);
+    scanner.refresh (user(), juce::PresetFolderScanner::Order::natural);
+    EXPECT_EQ (facts.getNumFilesRead(), 5);
+    EXPECT_EQ (listing (user()).size(), 8);
+}
+
+TEST_F (PresetFolderScannerTest, AWarmUpStillRunningStopsWhenItsScannerGoes)
+{
+    for (int i = 0; i < 200; ++i)
+        writePreset ("User/Bank/p" + juce::String (i) + ".norvessa");
+
+    auto early = std::make_unique<juce::PresetFolderScanner> (facts);
+    early->warmUp ({ user() });
+    early.reset();
+
+    // Nothing reads on once the scanner is gone.
+    const auto readsWhenGone = facts.getNumFilesRead();
+    pumpMessagesFor (100);
+    EXPECT_EQ (facts.getNumFilesRead(), readsWhenGone);
+}
