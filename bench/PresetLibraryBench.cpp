@@ -109,7 +109,9 @@ double pressNameUntilMenuOpen (juce::NorvessaPresetMenuComponent& bar)
     return elapsed;
 }
 
-/** The argument 1 measures the first press after the editor opened, 0 every press after it. */
+/** The argument 1 measures the first press after the editor opened, 0 every press after it, and 2
+    every press after another preset was loaded, which the menu must tick instead.
+*/
 void BM_PressOnNameUntilMenuOpenWith10000Presets (benchmark::State& state)
 {
     ondrel::ignoreXErrorsAsAHostDoes();
@@ -123,11 +125,20 @@ void BM_PressOnNameUntilMenuOpenWith10000Presets (benchmark::State& state)
 
     auto& bar = editor.getPanel().getPresetBar();
 
-    if (state.range (0) == 0)
+    if (state.range (0) != 1)
         pressNameUntilMenuOpen (bar);
 
+    auto& model = *presets.processor->presetModel;
+    const auto userPresets = presets.folders.presetsFolder.getChildFile ("User/Bank 1/Sub 1");
+    auto loads = 0;
+
     for (auto _ : state)
+    {
+        if (state.range (0) == 2)
+            model.loadPreset (userPresets.getChildFile ("Preset " + juce::String (++loads % 2 + 1) + ".norvessa"), false);
+
         state.SetIterationTime (pressNameUntilMenuOpen (bar) * 1.0e-3);
+    }
 
     if (bar.getIdTable().size() != 10006)
         state.SkipWithError ("the menu does not list 10,006 presets");
@@ -135,6 +146,8 @@ void BM_PressOnNameUntilMenuOpenWith10000Presets (benchmark::State& state)
 BENCHMARK (BM_PressOnNameUntilMenuOpenWith10000Presets)->ArgName ("first")->Arg (1)->Iterations (1)
     ->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PressOnNameUntilMenuOpenWith10000Presets)->ArgName ("first")->Arg (0)->Iterations (10)
+    ->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PressOnNameUntilMenuOpenWith10000Presets)->ArgName ("after_load")->Arg (2)->Iterations (10)
     ->UseManualTime()->Unit (benchmark::kMillisecond);
 
 } // namespace
