@@ -15,6 +15,11 @@ bool PresetFileFacts::Stamp::isSameVersion (const Stamp& other) const noexcept
         && inode == other.inode;
 }
 
+bool PresetFileFacts::Stamp::isSameFileAs (const Stamp& other) const noexcept
+{
+    return exists && other.exists && device == other.device && inode == other.inode;
+}
+
 PresetFileFacts::Stamp PresetFileFacts::stampOf (const File& file)
 {
     Stamp stamp;

@@ -32,6 +32,9 @@ public:
         uint64 inode = 0;
 
         bool isSameVersion (const Stamp& other) const noexcept;
+
+        /** Both name one existing file, whatever path or link each was reached by. */
+        bool isSameFileAs (const Stamp& other) const noexcept;
     };
 
     static Stamp stampOf (const File& file);

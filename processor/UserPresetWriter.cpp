@@ -1,24 +1,15 @@
 #include "processor/UserPresetWriter.h"
 
+#include "processor/PresetFileFacts.h"
 #include "processor/QVRXmlFile.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace juce
 {
 
 namespace
 {
-    bool isSameFile (const File& a, const File& b)
-    {
-        struct stat first {}, second {};
-        return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0
-            && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
-            && first.st_dev == second.st_dev
-            && first.st_ino == second.st_ino;
-    }
-
     /** Copies through a temporary file in the target's folder and then renames it over the
         target, so a copy that fails half-way leaves the old file as it was.
     */
@@ -119,7 +110,7 @@ int UserPresetWriter::importIntoBank (const Array<File>& files, const String& ba
         if (target.getParentDirectory() != folder || (target.exists() && ! QVRXmlFile::isRegularFile (target)))
             continue;
 
-        if (isSameFile (source, target) || copyReplacing (source, target))
+        if (PresetFileFacts::stampOf (source).isSameFileAs (PresetFileFacts::stampOf (target)) || copyReplacing (source, target))
             ++imported;
     }
 

@@ -1,10 +1,10 @@
 #include "framework/presets/PresetOrdering.h"
 
+#include "processor/PresetFileFacts.h"
 #include "processor/QVRXmlFile.h"
 #include "processor/SharedConstants.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace juce
 {
@@ -19,12 +19,12 @@ namespace
 
     bool identifyFolder (const File& folder, std::pair<uint64, uint64>& identity)
     {
-        struct stat info {};
+        const auto stamp = PresetFileFacts::stampOf (folder);
 
-        if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        if (! stamp.isFolder)
             return false;
 
-        identity = { (uint64) info.st_dev, (uint64) info.st_ino };
+        identity = { stamp.device, stamp.inode };
         return true;
     }
 
