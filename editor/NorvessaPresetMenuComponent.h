@@ -4,9 +4,9 @@
 #include "framework/dialogs/QVROpenDialogs.h"
 #include "framework/presets/PresetFolderScanner.h"
 #include "framework/presets/PresetMenuEntry.h"
-#include "processor/UserPresetWriter.h"
 #include "framework/widgets/QVRImageButton.h"
 #include "processor/PresetManagerModel.h"
+#include "processor/UserPresetWriter.h"
 
 #include <functional>
 
@@ -53,15 +53,15 @@ public:
     /** A press on the name, with any button, opens the preset menu. */
     void mouseDown (const MouseEvent&) override;
     void resized() override {}
-
-    /** Once shown, reads the preset files ahead on a thread, so the first menu opens quickly. */
-    void visibilityChanged() override;
-    void parentHierarchyChanged() override;
     void timerCallback() override;
     void labelTextChanged (Label*) override {}
     void editorHidden (Label*, TextEditor&) override;
     void buttonClicked (Button*) override;
     void presetChanged (String path) override;
+
+    /** Once shown, reads the preset files ahead on a thread, so the first menu opens quickly. */
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
     /** Lists the default preset and the "Factory" and "User" trees again into the id table and
         menus. The bar lists them first when they are needed (a press on the name, an arrow, a look
