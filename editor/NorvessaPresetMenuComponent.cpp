@@ -63,8 +63,6 @@ NorvessaPresetMenuComponent::NorvessaPresetMenuComponent (PresetManagerModel* pr
     presetMenu = std::make_unique<PopupMenu>();
     saveMenu = std::make_unique<PopupMenu>();
 
-    rebuildMenu();
-
     shownPresetPath = model->currentPresetFile.getFullPathName();
     nameLabel.setText (model->currentPresetFile.getFileNameWithoutExtension(), dontSendNotification);
 
@@ -86,6 +84,9 @@ void NorvessaPresetMenuComponent::rebuildMenu()
     factoryMenu->clear();
     userMenu->clear();
 
+    currentWhenListed = model->currentPresetFile.getFullPathName();
+    menuListed = true;
+
     const auto defaultPreset = model->getDefaultPresetFile();
 
     if (defaultPreset.existsAsFile())
@@ -101,44 +102,59 @@ void NorvessaPresetMenuComponent::rebuildMenu()
 
 void NorvessaPresetMenuComponent::addFolderToMenu (File folder, PopupMenu& menu)
 {
-    const FolderDescentGuard::ScopedEntry onDescent (descent, folder);
-
-    if (onDescent.isNew())
-        addFolderContentsToMenu (folder, menu);
+    folderScanner.refresh (folder, PresetFolderScanner::Order::natural);
+    folderScanner.fillMenu (folder, menu, model->currentPresetFile,
+                            [this] (const File& preset, PopupMenu& into) { addPresetItem (preset, into); });
 }
 
-void NorvessaPresetMenuComponent::addFolderContentsToMenu (const File& folder, PopupMenu& menu)
+void NorvessaPresetMenuComponent::visibilityChanged()
 {
-    auto children = folder.findChildFiles (File::findFilesAndDirectories, false, "*");
+    warmUpWhenShown();
+}
 
-    if (children.size() >= 2)
-    {
-        NaturalFolderOrderComparator order;
-        children.sort (order);
-    }
+void NorvessaPresetMenuComponent::parentHierarchyChanged()
+{
+    warmUpWhenShown();
+}
 
-    const auto& current = model->currentPresetFile;
+void NorvessaPresetMenuComponent::warmUpWhenShown()
+{
+    if (! isShowing())
+        return;
 
-    for (const auto& child : children)
-    {
-        if (child.isDirectory())
-        {
-            // A link back to a folder on this descent would otherwise be walked until the stack runs out.
-            const FolderDescentGuard::ScopedEntry childOnDescent (descent, child);
+    const auto presetsFolder = model->getPresetsFolder();
+    folderScanner.warmUp ({ presetsFolder.getChildFile ("Factory"), presetsFolder.getChildFile ("User") });
+}
 
-            if (! childOnDescent.isNew())
-                continue;
+void NorvessaPresetMenuComponent::listPresetsIfStale()
+{
+    if (! menuListed)
+        rebuildMenu();
+}
 
-            PopupMenu subMenu;
-            addFolderContentsToMenu (child, subMenu);
-            menu.addSubMenu (stripOrderPrefix (child.getFileName()), subMenu, true, nullptr,
-                             current.isAChildOf (child), 0);
-        }
-        else if (model->isValidPresetFile (child))
-        {
-            addPresetItem (child, menu);
-        }
-    }
+bool NorvessaPresetMenuComponent::presetsChangedSinceListed()
+{
+    const auto presetsFolder = model->getPresetsFolder();
+    auto changed = ! menuListed || currentWhenListed != model->currentPresetFile.getFullPathName();
+
+    // Both trees are looked at every time, so that each listing is up to date for the next look.
+    for (const auto* tree : { "Factory", "User" })
+        changed = folderScanner.refresh (presetsFolder.getChildFile (tree), PresetFolderScanner::Order::natural) || changed;
+
+    const auto defaultListed = ! idTable.isEmpty() && idTable.getReference (0).path == model->getDefaultPresetFile().getFullPathName();
+    return changed || defaultListed != model->getDefaultPresetFile().existsAsFile();
+}
+
+const Array<NorvessaPresetMenuComponent::MenuEntry>& NorvessaPresetMenuComponent::getIdTable()
+{
+    listPresetsIfStale();
+    return idTable;
+}
+
+const PopupMenu& NorvessaPresetMenuComponent::getPresetMenu()
+{
+    listPresetsIfStale();
+    return *presetMenu;
 }
 
 void NorvessaPresetMenuComponent::addPresetItem (File file, PopupMenu& menu)
@@ -151,8 +167,10 @@ void NorvessaPresetMenuComponent::addPresetItem (File file, PopupMenu& menu)
                   path == model->currentPresetFile.getFullPathName());
 }
 
-int NorvessaPresetMenuComponent::findMenuIdForPreset (String path) const
+int NorvessaPresetMenuComponent::findMenuIdForPreset (String path)
 {
+    listPresetsIfStale();
+
     auto id = -1;
 
     for (const auto& entry : idTable)
@@ -171,8 +189,9 @@ void NorvessaPresetMenuComponent::timerCallback()
 
 void NorvessaPresetMenuComponent::updateNameLabelStyle()
 {
+    // Reads the current file only when it is another file or has changed since the last tick.
     const auto italic = model->presetModified.load (std::memory_order_relaxed)
-                     && ! model->isFactoryPreset (model->currentPresetFile);
+                     && ! presetFacts.isFactoryPreset (model->currentPresetFile);
 
     nameLabel.setItalic (italic);
 }
@@ -224,7 +243,9 @@ void NorvessaPresetMenuComponent::mouseDown (const MouseEvent& e)
 
 void NorvessaPresetMenuComponent::showPresetMenu()
 {
-    rebuildMenu();
+    // Listing is cheap when nothing changed: the folders and files are only looked at.
+    if (presetsChangedSinceListed())
+        rebuildMenu();
 
     // The answer is read against the table as it was shown, whatever rebuilds come in between.
     presetMenu->showMenuAsync (PopupMenu::Options().withTargetComponent (&nameLabel).withMinimumWidth (175),
@@ -280,8 +301,7 @@ void NorvessaPresetMenuComponent::loadNeighbour (bool next)
 
 void NorvessaPresetMenuComponent::showLoadChooser()
 {
-    openChooser.reset();
-    openChooser = QVRFileChooserLauncher::get().launch (
+    openDialogs.launchChooser (
         { "Load preset", model->getPresetsFolder(), "*." + model->presetExtension,
           FileBrowserComponent::openMode | FileBrowserComponent::canSelectFiles },
         [safeThis = SafePointer<NorvessaPresetMenuComponent> (this)] (const Array<File>& chosen)
@@ -298,7 +318,7 @@ void NorvessaPresetMenuComponent::showSaveMenu()
     const SafePointer<NorvessaPresetMenuComponent> safeThis (this);
     const auto current = model->currentPresetFile;
 
-    if (! model->isFactoryPreset (current))
+    if (! presetFacts.isFactoryPreset (current))
         saveMenu->addItem ("Overwrite current preset", [safeThis, current]
         {
             if (safeThis != nullptr)
@@ -317,19 +337,11 @@ void NorvessaPresetMenuComponent::showSaveMenu()
 //==============================================================================
 void NorvessaPresetMenuComponent::showDialog (std::unique_ptr<AlertWindow> dialog, DialogAnswer onAnswer)
 {
-    openDialog = std::move (dialog);
-
-    auto* shown = openDialog.get();
-    shown->enterModalState (true, ModalCallbackFunction::create (
-        [safeThis = SafePointer<NorvessaPresetMenuComponent> (this), safeDialog = SafePointer<AlertWindow> (shown), onAnswer] (int result)
-        {
-            if (safeThis == nullptr || safeDialog == nullptr || safeThis->openDialog.get() != safeDialog.getComponent())
-                return;
-
-            // The dialog stays readable while its answer runs, and closes afterwards.
-            const auto answered = std::move (safeThis->openDialog);
-            onAnswer (*safeThis, *answered, result);
-        }), false);
+    openDialogs.showDialog (std::move (dialog), [safeThis = SafePointer<NorvessaPresetMenuComponent> (this), onAnswer] (AlertWindow& answered, int result)
+    {
+        if (safeThis != nullptr)
+            onAnswer (*safeThis, answered, result);
+    });
 }
 
 void NorvessaPresetMenuComponent::showOverwriteConfirmation (const File& presetWhenChosen)
@@ -366,7 +378,7 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
 {
     auto dialog = std::make_unique<AlertWindow> ("NEW PRESET", String(), MessageBoxIconType::NoIcon);
 
-    const auto banks = model->getUserFolderNames();
+    const auto banks = sortInNaturalFolderOrder (model->getUserFolderNames());
     dialog->addComboBox ("bank_name", banks, "bank");
 
     auto* bank = dialog->getComboBoxComponent ("bank_name");
@@ -376,8 +388,8 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
         bank->setText ("Bank 1", dontSendNotification);
 
     dialog->addTextEditor ("preset_name", "New Preset", "preset", false);
-    dialog->addButton ("CANCEL", 0);
-    dialog->addButton ("SAVE", 1);
+    dialog->addButton ("CANCEL", 0, KeyPress (KeyPress::escapeKey));
+    dialog->addButton ("SAVE", 1, KeyPress (KeyPress::returnKey));
 
     showDialog (std::move (dialog), [] (NorvessaPresetMenuComponent& bar, AlertWindow& answered, int result)
     {
@@ -389,57 +401,21 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
 
 void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const String& name)
 {
-    // The typed texts become a path: both must name a file directly inside their folder, and an
-    // empty folder from a refused bank would put the preset at the file-system root.
     if (name.isEmpty())
         return;
 
-    if (! PresetManagerModel::isValidPresetName (name))
-    {
-        showSaveError();
-        return;
-    }
+    const auto file = presetWriter.getNewPresetFile (bank, name);
 
-    const auto folder = model->getUserFolder (bank);
-
-    if (folder == File())
-    {
-        showSaveError();
-        return;
-    }
-
-    const auto file = folder.getChildFile (name + "." + model->presetExtension);
-
-    if (! writePreset (file))
+    if (file == File() || ! presetWriter.saveAsUserPreset (file))
     {
         showSaveError (file);
         return;
     }
 
-    if (file.getFullPathName() == model->currentPresetFile.getFullPathName())
-    {
-        // The model does not load its current file again, so the state just written stays marked modified.
-        model->presetModified.store (false, std::memory_order_relaxed);
-        updateNameLabelStyle();
-    }
-    else
-    {
-        model->loadPreset (file, false);
-    }
+    updateNameLabelStyle();
 
-    rebuildMenu();
-}
-
-bool NorvessaPresetMenuComponent::writePreset (const File& file) const
-{
-    const auto xml = model->processor->createPresetXml();
-
-    if (xml == nullptr)
-        return false;
-
-    // A preset the user saved is never a factory preset.
-    xml->removeAttribute ("type");
-    return xml->writeTo (file);
+    // Listed again when next needed.
+    menuListed = false;
 }
 
 void NorvessaPresetMenuComponent::showSaveError (const File& target)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "framework/presets/DeferredSingleClick.h"
-#include "framework/presets/PresetOrdering.h"
 #include "framework/base/QVRComponentBase.h"
-#include "framework/dialogs/QVRFileChooserLauncher.h"
+#include "framework/dialogs/QVROpenDialogs.h"
+#include "framework/presets/PresetFolderScanner.h"
+#include "framework/presets/PresetMenuEntry.h"
 #include "framework/widgets/QVRImageButton.h"
 #include "processor/PresetManagerModel.h"
+#include "processor/UserPresetWriter.h"
 
 #include <functional>
 
@@ -28,11 +30,7 @@ class NorvessaPresetMenuComponent : public QVRComponentBase,
 {
 public:
     /** One preset item of the preset menu: its menu id and the full path of its file. */
-    struct MenuEntry
-    {
-        int id = 0;
-        String path;
-    };
+    using MenuEntry = PresetMenuEntry;
 
     /** The preset's name. A font made from an embedded typeface loses it when its style changes,
         and the product's typeface has no italic face; so the label keeps the upright font it was
@@ -64,13 +62,20 @@ public:
     void buttonClicked (Button*) override;
     void presetChanged (String path) override;
 
-    /** Lists the default preset and the "Factory" and "User" trees again into the id table and menus. */
+    /** Once shown, reads the preset files ahead on a thread, so the first menu opens quickly. */
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+    /** Lists the default preset and the "Factory" and "User" trees again into the id table and
+        menus. The bar lists them first when they are needed (a press on the name, an arrow, a look
+        at the table or the menu), so opening the editor reads no preset folder.
+    */
     void rebuildMenu();
     void addFolderToMenu (File folder, PopupMenu& menu);
     void addPresetItem (File file, PopupMenu& menu);
 
     /** The id of the last entry with exactly this path; -1 when there is none. */
-    int findMenuIdForPreset (String path) const;
+    int findMenuIdForPreset (String path);
 
     /** Italic while the current preset has unsaved changes and is not a factory preset. */
     void updateNameLabelStyle();
@@ -86,12 +91,12 @@ public:
     QVRImageButton& getSaveButton() noexcept { return *saveButton; }
     QVRImageButton& getPreviousButton() noexcept { return *previousButton; }
     QVRImageButton& getNextButton() noexcept { return *nextButton; }
-    const Array<MenuEntry>& getIdTable() const noexcept { return idTable; }
-    const PopupMenu& getPresetMenu() const noexcept { return *presetMenu; }
+    const Array<MenuEntry>& getIdTable();
+    const PopupMenu& getPresetMenu();
     const PopupMenu& getSaveMenu() const noexcept { return *saveMenu; }
 
     /** The dialog the bar has open, or null. */
-    AlertWindow* getOpenDialog() const noexcept { return openDialog.get(); }
+    AlertWindow* getOpenDialog() const noexcept { return openDialogs.getDialog(); }
 
 protected:
     NameLabel nameLabel;
@@ -104,7 +109,14 @@ protected:
 private:
     using DialogAnswer = std::function<void (NorvessaPresetMenuComponent&, AlertWindow&, int)>;
 
-    void addFolderContentsToMenu (const File& folder, PopupMenu& menu);
+    void warmUpWhenShown();
+
+    /** Lists the trees when nothing has listed them since the last change the bar made or heard of. */
+    void listPresetsIfStale();
+
+    /** Looks at the preset folders again; true when the menu no longer shows what is there. */
+    bool presetsChangedSinceListed();
+
     void showPresetMenu();
     void showSaveMenu();
     void showLoadChooser();
@@ -115,7 +127,6 @@ private:
 
     void overwriteConfirmed (const File& presetWhenChosen);
     void saveNewPreset (const String& bank, const String& name);
-    bool writePreset (const File& file) const;
 
     /** Puts the current preset's name on the label when the label shows another preset. */
     bool showCurrentPresetName();
@@ -124,11 +135,14 @@ private:
     /** The save error; it names the target's folder when that cannot be written. */
     static void showSaveError (const File& target = {});
 
-    FolderDescentGuard descent;
     DeferredSingleClick menuOnSingleClick;
     String shownPresetPath;
-    std::unique_ptr<AlertWindow> openDialog;
-    std::unique_ptr<QVRFileChooserLauncher::Session> openChooser;
+    PresetFileFacts presetFacts { *model };
+    PresetFolderScanner folderScanner { presetFacts };
+    UserPresetWriter presetWriter { *model, *model->processor };
+    bool menuListed = false;
+    String currentWhenListed;
+    QVROpenDialogs openDialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorvessaPresetMenuComponent)
 };

@@ -193,7 +193,11 @@ String PresetManagerModel::getSaveErrorMessage (const File& target)
     if (target == File())
         return message;
 
-    const auto folder = target.getParentDirectory();
+    // A bank that could not be made does not exist: the folder to name is the one that refused it.
+    auto folder = target.getParentDirectory();
+
+    while (! folder.isDirectory() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
 
     if (! folder.hasWriteAccess())
         message << "\nThe folder \"" << folder.getFullPathName() << "\" cannot be written.";

@@ -19,6 +19,10 @@ struct QVRFileIdentity
     bool isFolder = false;
     bool isRegularFile = false;
 
+    /** What changes with the content, for caches that must notice a new version of a file. */
+    int64 size = 0;
+    int64 modifiedNanoseconds = 0;
+
     /** The identity of what the path reaches, following links; nothing when it reaches nothing. */
     static std::optional<QVRFileIdentity> of (const File& file)
     {
@@ -29,7 +33,8 @@ struct QVRFileIdentity
             return std::nullopt;
 
         return QVRFileIdentity { (uint64) info.st_dev, (uint64) info.st_ino,
-                                 S_ISDIR (info.st_mode), S_ISREG (info.st_mode) };
+                                 S_ISDIR (info.st_mode), S_ISREG (info.st_mode), (int64) info.st_size,
+                                 (int64) info.st_mtim.tv_sec * 1000000000 + (int64) info.st_mtim.tv_nsec };
     }
 
     /** True when both paths exist and reach the same file. */

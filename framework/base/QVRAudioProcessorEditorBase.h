@@ -104,7 +104,7 @@ public:
     QVRMainContainerComponent mainContainer;
 
     /** The framework preset bar; a product that shows another keeps this one without a parent. */
-    juce::PresetMenuComponent presetMenu { processorBase->presetModel.get(), processorBase };
+    juce::PresetMenuComponent presetMenu { processorBase->presetModel.get(), processorBase, false };
 
     juce::AboutComponent aboutComponent;
 

@@ -2,10 +2,6 @@
 
 #include "framework/dialogs/QVRDocumentLauncher.h"
 #include "framework/dialogs/QVRMessageBox.h"
-#include "processor/QVRFileIdentity.h"
-#include "processor/QVRXmlFile.h"
-
-#include <cstdio>
 
 namespace juce
 {
@@ -29,58 +25,13 @@ namespace
 
         return id < firstOptionId ? id - 1 : id - 1 - numOptionIds;
     }
-
-    /** Copies through a temporary file in the target's folder and then renames it over the
-        target, so a copy that fails half-way leaves the old file as it was.
-    */
-    bool copyReplacing (const File& source, const File& target)
-    {
-        TemporaryFile temporary (target, TemporaryFile::useHiddenFile);
-
-        return source.copyFileTo (temporary.getFile())
-            && std::rename (temporary.getFile().getFullPathName().toRawUTF8(),
-                            target.getFullPathName().toRawUTF8()) == 0;
-    }
-
-    struct FolderChild
-    {
-        File file;
-        bool isFolder = false;
-
-        /** The path from the separator before the name on. Children of one folder share everything
-            before it, and a separator is neither a digit nor a space, so comparing these naturally
-            orders them exactly as their full paths would be ordered.
-        */
-        String nameKey;
-    };
-
-    /** The natural folder order on children whose kind is already known, so sorting stats nothing. */
-    struct NaturalChildOrder
-    {
-        int compareElements (const FolderChild& first, const FolderChild& second) const
-        {
-            if (first.isFolder != second.isFolder)
-                return first.isFolder ? -1 : 1;
-
-            return first.nameKey.compareNatural (second.nameKey, false);
-        }
-    };
-
-    struct PresetChildOrder
-    {
-        PresetOrderComparator comparator;
-
-        int compareElements (const FolderChild& first, const FolderChild& second) const
-        {
-            return comparator.compareElements (first.file, second.file);
-        }
-    };
 } // namespace
 
 //==============================================================================
-PresetMenuComponent::PresetMenuComponent (PresetManagerModel* model, PreseteableProcessor* processorToUse)
+PresetMenuComponent::PresetMenuComponent (PresetManagerModel* model, PreseteableProcessor* processorToUse, bool listWhileHidden)
     : presetModel (model),
-      processor (processorToUse)
+      processor (processorToUse),
+      listsWhileHidden (listWhileHidden)
 {
     jassert (presetModel != nullptr && processor != nullptr);
 
@@ -91,7 +42,7 @@ PresetMenuComponent::PresetMenuComponent (PresetManagerModel* model, Preseteable
     alertLookAndFeel = std::make_unique<QVR::PopupMenuLookAndFeel>();
 
     addComponents();
-    rebuildMenu();
+    rebuildMenuWhenShown();
 
     fillBackground = true;
     backgroundColour = Colours::cadetblue;
@@ -163,8 +114,35 @@ const PresetMenuEntry* PresetMenuComponent::findEntry (int itemId, const Array<P
     return &entries.getReference (position);
 }
 
+void PresetMenuComponent::rebuildMenuWhenShown()
+{
+    menuStale = true;
+
+    if (listsWhileHidden || isShowing())
+        rebuildMenu();
+}
+
+void PresetMenuComponent::rebuildMenuIfStale()
+{
+    if (menuStale)
+        rebuildMenu();
+}
+
+void PresetMenuComponent::visibilityChanged()
+{
+    if (isShowing())
+        rebuildMenuIfStale();
+}
+
+void PresetMenuComponent::parentHierarchyChanged()
+{
+    if (isShowing())
+        rebuildMenuIfStale();
+}
+
 void PresetMenuComponent::rebuildMenu()
 {
+    menuStale = false;
     menuEntries.clear();
 
     for (auto* menu : { mainMenu.get(), factoryMenu.get(), collaboratorsMenu.get(), communityMenu.get(), userMenu.get() })
@@ -181,7 +159,7 @@ void PresetMenuComponent::rebuildMenu()
     if (showSaveOptions)
     {
         const auto canOverwrite = presetModel->presetModified.load (std::memory_order_relaxed)
-                               && ! presetModel->isFactoryPreset (presetModel->currentPresetFile);
+                               && ! presetFacts.isFactoryPreset (presetModel->currentPresetFile);
         mainMenu->addItem (overwriteItemId, "Overwrite current preset", canOverwrite);
         mainMenu->addItem (saveAsNewItemId, "Save as new preset...");
         mainMenu->addSeparator();
@@ -234,55 +212,10 @@ void PresetMenuComponent::addPresetItem (const File& presetFile, PopupMenu* menu
 
 void PresetMenuComponent::addFolderToMenu (const File& folder, PopupMenu* menu)
 {
-    const FolderDescentGuard::ScopedEntry onDescent (descent, folder);
-
-    if (onDescent.isNew())
-        addFolderContentsToMenu (folder, menu);
-}
-
-void PresetMenuComponent::addFolderContentsToMenu (const File& folder, PopupMenu* menu)
-{
-    Array<FolderChild> children;
-
-    for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories))
-        children.add ({ entry.getFile(), entry.isDirectory(), File::getSeparatorString() + entry.getFile().getFileName() });
-
-    if (children.size() >= 2)
-    {
-        if (sortNaturally)
-        {
-            NaturalChildOrder order;
-            children.sort (order);
-        }
-        else
-        {
-            PresetChildOrder order { PresetOrderComparator (getPresetExtension()) };
-            children.sort (order);
-        }
-    }
-
-    const auto& current = presetModel->currentPresetFile;
-
-    for (const auto& child : children)
-    {
-        if (child.isFolder)
-        {
-            // A link back to a folder on this descent would otherwise be walked for ever.
-            const FolderDescentGuard::ScopedEntry childOnDescent (descent, child.file);
-
-            if (! childOnDescent.isNew())
-                continue;
-
-            PopupMenu submenu;
-            addFolderContentsToMenu (child.file, &submenu);
-            menu->addSubMenu (stripOrderPrefix (child.file.getFileName()), std::move (submenu),
-                              true, nullptr, current.isAChildOf (child.file), 0);
-        }
-        else if (presetModel->isValidPresetFile (child.file))
-        {
-            addPresetItem (child.file, menu);
-        }
-    }
+    folderScanner.orderedExtension = getPresetExtension();
+    folderScanner.refresh (folder, sortNaturally ? PresetFolderScanner::Order::natural : PresetFolderScanner::Order::presetOrder);
+    folderScanner.fillMenu (folder, *menu, presetModel->currentPresetFile,
+                            [this] (const File& preset, PopupMenu& into) { addPresetItem (preset, &into); });
 }
 
 //==============================================================================
@@ -290,7 +223,7 @@ void PresetMenuComponent::presetChanged (String path)
 {
     showPresetName (path);
     presetSelection->nameLabel.setEditable (false, true, true);
-    rebuildMenu();
+    rebuildMenuWhenShown();
 }
 
 void PresetMenuComponent::showPresetName (const String& path)
@@ -312,8 +245,9 @@ void PresetMenuComponent::timerCallback()
 
 void PresetMenuComponent::updateNameLabelStyle()
 {
+    // Reads the current file only when it is another file or has changed since the last tick.
     const auto italic = presetModel->presetModified.load (std::memory_order_relaxed)
-                     && ! presetModel->isFactoryPreset (presetModel->currentPresetFile);
+                     && ! presetFacts.isFactoryPreset (presetModel->currentPresetFile);
     auto& label = presetSelection->nameLabel;
     label.setFont (label.getFont().withStyle (italic ? Font::italic : Font::plain));
 }
@@ -483,7 +417,7 @@ std::unique_ptr<AlertWindow> PresetMenuComponent::createBankDialog (const String
     if (ownLook)
         dialog->setLookAndFeel (alertLookAndFeel.get());
 
-    const auto banks = presetModel->getUserFolderNames();
+    const auto banks = sortInNaturalFolderOrder (presetModel->getUserFolderNames());
     dialog->addComboBox ("bank_name", banks, "Bank");
 
     auto* bank = dialog->getComboBoxComponent ("bank_name");
@@ -533,18 +467,17 @@ void PresetMenuComponent::overwriteConfirmed (const File& presetWhenAsked)
         return;
     }
 
-    if (! presetWhenAsked.existsAsFile())
-        return;
-
-    const auto xml = processor->createPresetXml();
-
-    if (onPresetXmlCreated != nullptr)
-        onPresetXmlCreated (xml.get());
-
-    if (xml->writeTo (presetWhenAsked))
-        presetModel->presetModified.store (false, std::memory_order_relaxed);
-    else
+    if (presetWhenAsked.existsAsFile() && ! presetWriter.overwritePreset (presetWhenAsked, throughHook()))
         showSaveError (presetWhenAsked);
+}
+
+UserPresetWriter::Adjust PresetMenuComponent::throughHook()
+{
+    return [safeThis = SafePointer<PresetMenuComponent> (this)] (XmlElement& xml)
+    {
+        if (safeThis != nullptr && safeThis->onPresetXmlCreated != nullptr)
+            safeThis->onPresetXmlCreated (&xml);
+    };
 }
 
 void PresetMenuComponent::showNewPresetDialog()
@@ -552,7 +485,7 @@ void PresetMenuComponent::showNewPresetDialog()
     const auto ownLook = ! keepDefaultLookAndFeel;
     auto dialog = createBankDialog ("New preset", ownLook);
     dialog->addTextEditor ("preset_name", "New Preset", "Preset", false);
-    dialog->addButton ("Cancel", 0);
+    dialog->addButton ("Cancel", 0, KeyPress (KeyPress::escapeKey));
     dialog->addButton ("Save", 1, KeyPress (KeyPress::returnKey));
 
     showDialog (std::move (dialog), [] (PresetMenuComponent& bar, AlertWindow& answered, int result)
@@ -565,20 +498,12 @@ void PresetMenuComponent::showNewPresetDialog()
 
 void PresetMenuComponent::saveAsNewPreset (const String& bank, const String& name)
 {
-    const auto folder = presetModel->getUserFolder (bank);
-
-    if (folder == File())
-    {
-        showSaveError();
-        return;
-    }
-
     if (name.isEmpty())
         return;
 
-    const auto file = folder.getChildFile (name + "." + getPresetExtension());
+    const auto file = presetWriter.getNewPresetFile (bank, name);
 
-    if (! PresetManagerModel::isValidPresetName (name) || file.getParentDirectory() != folder)
+    if (file == File())
     {
         showSaveError();
         return;
@@ -616,33 +541,13 @@ void PresetMenuComponent::confirmOverwrite (std::function<void (bool)> onAnswer)
 
 bool PresetMenuComponent::savePresetToFile (const File& file)
 {
-    const auto xml = processor->createPresetXml();
-
-    if (xml == nullptr)
-    {
-        showSaveError();
-        return false;
-    }
-
-    // A preset the user saved is never a factory preset.
-    xml->removeAttribute ("type");
-
-    if (onPresetXmlCreated != nullptr)
-        onPresetXmlCreated (xml.get());
-
-    if (! xml->writeTo (file))
+    if (! presetWriter.saveAsUserPreset (file, throughHook()))
     {
         showSaveError (file);
         return false;
     }
 
-    rebuildMenu();
-
-    if (file.getFullPathName() == presetModel->currentPresetFile.getFullPathName())
-        presetModel->presetModified.store (false, std::memory_order_relaxed);
-    else
-        presetModel->loadPreset (file, false);
-
+    rebuildMenuWhenShown();
     return true;
 }
 
@@ -679,35 +584,14 @@ void PresetMenuComponent::importPresets (Array<File> files)
             return;
 
         const auto imported = bar.importPresetsIntoBank (files, answered.getComboBoxComponent ("bank_name")->getText());
-        bar.rebuildMenu();
+        bar.rebuildMenuWhenShown();
         QVRMessageBox::showAsync (MessageBoxIconType::InfoIcon, "Import presets", String (imported) + " preset/s imported");
     });
 }
 
 int PresetMenuComponent::importPresetsIntoBank (const Array<File>& files, const String& bank)
 {
-    const auto folder = presetModel->getUserFolder (bank);
-
-    if (folder == File() || ! folder.isDirectory())
-        return 0;
-
-    auto imported = 0;
-
-    for (const auto& source : files)
-    {
-        if (! QVRXmlFile::isRegularFile (source))
-            continue;
-
-        const auto target = folder.getChildFile (source.getFileName());
-
-        if (target.getParentDirectory() != folder || (target.exists() && ! QVRXmlFile::isRegularFile (target)))
-            continue;
-
-        if (QVRFileIdentity::isSameFile (source, target) || copyReplacing (source, target))
-            ++imported;
-    }
-
-    return imported;
+    return presetWriter.importIntoBank (files, bank);
 }
 
 void PresetMenuComponent::showExportChooser()
@@ -754,6 +638,7 @@ int PresetMenuComponent::findPosition (const String& path) const
 
 void PresetMenuComponent::loadPreviousPreset()
 {
+    rebuildMenuIfStale();
     const auto position = findPosition (presetModel->currentPresetFile.getFullPathName());
 
     if (position >= 0)
@@ -762,6 +647,7 @@ void PresetMenuComponent::loadPreviousPreset()
 
 void PresetMenuComponent::loadNextPreset()
 {
+    rebuildMenuIfStale();
     const auto position = findPosition (presetModel->currentPresetFile.getFullPathName());
 
     if (position >= 0)

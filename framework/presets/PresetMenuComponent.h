@@ -2,24 +2,19 @@
 
 #include "framework/lookandfeel/PopupMenuLookAndFeel.h"
 #include "framework/presets/DeferredSingleClick.h"
-#include "framework/presets/PresetOrdering.h"
+#include "framework/presets/PresetFolderScanner.h"
+#include "framework/presets/PresetMenuEntry.h"
 #include "framework/presets/PresetSelectionComponent.h"
 #include "framework/base/QVRComponentBase.h"
 #include "framework/dialogs/QVROpenDialogs.h"
 #include "processor/PresetManagerModel.h"
 #include "processor/QVRMidiMapping.h"
+#include "processor/UserPresetWriter.h"
 
 #include <functional>
 
 namespace juce
 {
-
-/** One preset item of the bar's menu: its menu id and the preset file's full path. */
-struct PresetMenuEntry
-{
-    int id = 0;
-    String path;
-};
 
 /** A popup-menu item component that draws nothing and keeps the size it is offered. */
 class CustomComponent : public PopupMenu::CustomComponent
@@ -46,10 +41,15 @@ class PresetMenuComponent : public QVRComponentBase,
                             public Timer
 {
 public:
-    PresetMenuComponent (PresetManagerModel* model, PreseteableProcessor* processor);
+    /** A bar made with `listWhileHidden` false lists the preset folders only once it is showing,
+        or when its menu or arrows are used; the editor base keeps one that products need not show.
+    */
+    PresetMenuComponent (PresetManagerModel* model, PreseteableProcessor* processor, bool listWhileHidden = true);
     ~PresetMenuComponent() override;
 
     void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void timerCallback() override;
     void presetChanged (String path) override;
     void buttonClicked (Button*) override {}
@@ -175,10 +175,14 @@ private:
                         std::function<void (PresetMenuComponent&, const Array<File>&)> onChosen);
 
     std::unique_ptr<AlertWindow> createBankDialog (const String& title, bool ownLook);
-    void addFolderContentsToMenu (const File& folder, PopupMenu* menu);
+    /** Rebuilds now, or, for a bar that waits until shown, when it is next shown or used. */
+    void rebuildMenuWhenShown();
+    void rebuildMenuIfStale();
+
     int findPosition (const String& path) const;
 
     void overwriteConfirmed (const File& presetWhenAsked);
+    UserPresetWriter::Adjust throughHook();
     /** The save error; it names the target's folder when that cannot be written. */
     void showSaveError (const File& target = {});
     String getPresetExtension() const;
@@ -187,7 +191,11 @@ private:
 
     void showPresetName (const String& path);
 
-    FolderDescentGuard descent;
+    PresetFileFacts presetFacts { *presetModel };
+    PresetFolderScanner folderScanner { presetFacts };
+    UserPresetWriter presetWriter { *presetModel, *processor };
+    bool listsWhileHidden = true;
+    bool menuStale = true;
     QVROpenDialogs openDialogs;
     DeferredSingleClick menuOnSingleClick;
 

@@ -4,6 +4,8 @@
 #include "processor/QVRXmlFile.h"
 #include "processor/SharedConstants.h"
 
+#include <algorithm>
+
 namespace juce
 {
 
@@ -111,6 +113,18 @@ int NaturalFolderOrderComparator::compareElements (const File& first, const File
         return firstIsFolder ? -1 : 1;
 
     return first.getFullPathName().compareNatural (second.getFullPathName(), false);
+}
+
+StringArray sortInNaturalFolderOrder (StringArray folderNames)
+{
+    // Children of one folder share their paths up to the separator before the name, and a
+    // separator is neither a digit nor a space, so this orders them as their full paths would be.
+    std::sort (folderNames.begin(), folderNames.end(), [] (const String& first, const String& second)
+    {
+        return (File::getSeparatorString() + first).compareNatural (File::getSeparatorString() + second, false) < 0;
+    });
+
+    return folderNames;
 }
 
 //==============================================================================

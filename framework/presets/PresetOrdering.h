@@ -25,9 +25,10 @@ public:
 
     int compareElements (const File& first, const File& second) const;
 
-private:
+    /** The number the file is ordered by: a folder's prefix number, or a preset's "order". */
     int getOrderNumber (const File& file) const;
 
+private:
     String presetExtension;
 };
 
@@ -39,6 +40,9 @@ class NaturalFolderOrderComparator
 public:
     int compareElements (const File& first, const File& second) const;
 };
+
+/** Folder names in the order the natural folder order gives folders of one parent. */
+StringArray sortInNaturalFolderOrder (StringArray folderNames);
 
 /** Remembers the folders on the current descent of a recursive folder walk by device and inode,
     so a link back to one of them is noticed and the walk cannot loop.

@@ -165,7 +165,7 @@ inline juce::StringArray menuTexts (const juce::PopupMenu& menu)
 }
 
 /** The file names of the id table's entries, in table order, checking that ids run 1, 2, 3... */
-inline juce::StringArray tableNames (const juce::NorvessaPresetMenuComponent& bar)
+inline juce::StringArray tableNames (juce::NorvessaPresetMenuComponent& bar)
 {
     juce::StringArray names;
 

@@ -409,3 +409,25 @@ TEST_F (MenuTest, TheHiddenLoadButtonOpensAChooserForOnePreset)
     bar.reset();
     EXPECT_FALSE (chooser.choose ({ preset ("User/u.norvessa") }));
 }
+
+TEST_F (MenuTest, ListsThePresetFoldersWhenFirstNeededNotWhenMade)
+{
+    writePreset ("Factory/a.norvessa", true);
+    const auto bar = makeBar();
+
+    // Written after the bar was made and before anything needed its menu.
+    writePreset ("User/Bank/b.norvessa");
+    EXPECT_EQ (tableNames (*bar), juce::StringArray ({ "a", "b" }));
+}
+
+TEST_F (MenuTest, APressOnTheNameShowsPresetsAddedSinceTheMenuWasListed)
+{
+    writePreset ("Factory/a.norvessa", true);
+    const auto bar = makeBar();
+    ASSERT_EQ (tableNames (*bar), juce::StringArray ({ "a" }));
+
+    writePreset ("User/Bank/b.norvessa");
+    pressName (*bar, juce::ModifierKeys::leftButtonModifier, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }, 2000));
+    EXPECT_EQ (tableNames (*bar), juce::StringArray ({ "a", "b" }));
+}

@@ -728,3 +728,55 @@ TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFact
     EXPECT_EQ (preset ("Factory").findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
     EXPECT_FALSE (preset ("User/Their Bank/Mine.norvessa").exists());
 }
+
+TEST_F (SaveTest, ReturnInTheNewPresetDialogSavesAndEscapeCancels)
+{
+    struct Case { const char* name; int key; bool saved; };
+    const Case cases[] = { { "return", juce::KeyPress::returnKey, true }, { "escape", juce::KeyPress::escapeKey, false } };
+
+    const auto bar = makeBar();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        chooseSaveItem (*bar, "Save as new preset...");
+        auto* dialog = waitForAlert();
+        ASSERT_NE (dialog, nullptr);
+        dialog->getComboBoxComponent ("bank_name")->setText ("Keys", juce::dontSendNotification);
+        auto* name = dialog->getTextEditor ("preset_name");
+        name->setText (c.name, false);
+
+        // Typed where the user types the name, and handed on as the window's peer does.
+        name->grabKeyboardFocus();
+        auto* peer = dialog->getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (juce::KeyPress (c.key));
+
+        EXPECT_TRUE (pumpMessagesUntil ([] { return numModalComponents() == 0; }, 2000));
+        EXPECT_EQ (preset ("User/Keys/" + juce::String (c.name) + ".norvessa").existsAsFile(), c.saved);
+    }
+}
+
+TEST_F (SaveTest, OffersTheBanksInTheOrderTheMenuListsThem)
+{
+    for (const auto* bank : { "bank 10", "Bank 9", "_01 Leads", "alpha", "Zed" })
+        writePreset ("User/" + juce::String (bank) + "/p.norvessa");
+
+    const auto bar = makeBar();
+
+    juce::StringArray listed;
+    for (const auto& entry : bar->getIdTable())
+        listed.add (juce::File (entry.path).getParentDirectory().getFileName());
+
+    chooseSaveItem (*bar, "Save as new preset...");
+    auto* dialog = waitForAlert();
+    ASSERT_NE (dialog, nullptr);
+
+    juce::StringArray offered;
+    auto* banks = dialog->getComboBoxComponent ("bank_name");
+    for (int i = 0; i < banks->getNumItems(); ++i)
+        offered.add (banks->getItemText (i));
+
+    EXPECT_EQ (offered, listed);
+    pressButton (*dialog, "CANCEL");
+}

@@ -597,3 +597,30 @@ TEST_F (PresetMenu, ListsAFoldersChildrenInTheNaturalOrderOfTheirFullPaths)
     const auto bar = makeBar();
     EXPECT_EQ (menuTexts (*bar->userMenu), expected);
 }
+
+TEST_F (PresetMenu, ABarThatWaitsUntilShownListsNothingBeforeAndEverythingOnceShownOrUsed)
+{
+    writeTree (true);
+
+    struct Case { const char* name; std::function<void (juce::PresetMenuComponent&)> use; };
+    const Case cases[] = {
+        { "shown on the desktop", [] (juce::PresetMenuComponent& bar) { bar.setBounds (0, 0, 300, 40); bar.addToDesktop (0); bar.setVisible (true); } },
+        { "an arrow pressed", [] (juce::PresetMenuComponent& bar) { bar.loadNextPreset(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::PresetMenuComponent bar (&model(), processor.get(), false);
+        EXPECT_TRUE (bar.menuEntries.isEmpty());
+
+        // A preset change heard while hidden lists nothing either.
+        model().loadPreset (preset ("Factory/Alpha.norvessa"), true);
+        EXPECT_TRUE (bar.menuEntries.isEmpty());
+
+        c.use (bar);
+        EXPECT_EQ (entryNames (bar), entryNames (*makeBar()));
+        EXPECT_EQ (bar.menuEntries.size(), 7);
+        model().loadPreset (model().getDefaultPresetFile(), true);
+    }
+}

@@ -389,3 +389,52 @@ TEST_F (PresetDialogs, TheMenusShowAndAnswerWithoutBlocking)
     pumpMessagesFor (50);
     juce::ignoreUnused (alpha);
 }
+
+TEST_F (PresetDialogs, ReturnInTheNewPresetDialogSavesAndEscapeCancels)
+{
+    struct Case { const char* name; int key; bool saved; };
+    const Case cases[] = { { "return", juce::KeyPress::returnKey, true }, { "escape", juce::KeyPress::escapeKey, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        bar->handleMenuResult (bar->saveAsNewItemId);
+        auto* dialog = bar->getOpenDialog();
+        ASSERT_NE (dialog, nullptr);
+        dialog->getComboBoxComponent ("bank_name")->setText ("Keys", juce::dontSendNotification);
+        auto* name = dialog->getTextEditor ("preset_name");
+        name->setText (c.name, false);
+
+        // Typed where the user types the name, and handed on as the window's peer does.
+        name->grabKeyboardFocus();
+        auto* peer = dialog->getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (juce::KeyPress (c.key));
+
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return bar->getOpenDialog() == nullptr; }, 2000));
+        EXPECT_EQ (preset ("User/Keys/" + juce::String (c.name) + ".norvessa").existsAsFile(), c.saved);
+    }
+}
+
+TEST_F (PresetDialogs, NewPresetOffersTheBanksInTheOrderTheMenuListsThem)
+{
+    for (const auto* bank : { "bank 10", "Bank 9", "_01 Leads", "alpha", "Zed" })
+        writePreset ("User/" + juce::String (bank) + "/p.norvessa");
+
+    bar->rebuildMenu();
+    juce::StringArray listed;
+    for (const auto& entry : bar->menuEntries)
+        listed.add (juce::File (entry.path).getParentDirectory().getFileName());
+
+    bar->handleMenuResult (bar->saveAsNewItemId);
+    auto* dialog = bar->getOpenDialog();
+    ASSERT_NE (dialog, nullptr);
+
+    juce::StringArray offered;
+    auto* banks = dialog->getComboBoxComponent ("bank_name");
+    for (int i = 0; i < banks->getNumItems(); ++i)
+        offered.add (banks->getItemText (i));
+
+    EXPECT_EQ (offered, listed);
+    pressButton (*dialog, "Cancel");
+}

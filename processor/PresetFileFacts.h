@@ -1,0 +1,73 @@
+#pragma once
+
+#include "processor/PresetManagerModel.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+namespace juce
+{
+
+/** What the preset bars ask of preset files (is it a valid preset, is it a factory one), read from
+    disk once per version of each file. A version is the file's identity, size and modification
+    time, which one stat gives without opening the file; a file is read again only when that changed.
+
+    Safe to ask from several threads at once, so that a thread can read a large library ahead of
+    the message thread; no lock is held while a file is read.
+*/
+class PresetFileFacts
+{
+public:
+    /** A file's version as one stat reports it; `exists` false when the path names nothing. */
+    struct Stamp
+    {
+        bool exists = false;
+        bool isFolder = false;
+        int64 modifiedNanoseconds = 0;
+        int64 size = 0;
+        uint64 device = 0;
+        uint64 inode = 0;
+
+        bool isSameVersion (const Stamp& other) const noexcept;
+
+        /** Both name one existing file, whatever path or link each was reached by. */
+        bool isSameFileAs (const Stamp& other) const noexcept;
+    };
+
+    static Stamp stampOf (const File& file);
+
+    explicit PresetFileFacts (const PresetManagerModel& model);
+
+    /** The model's answer for the file in the version `stamp` describes. */
+    bool isValidPresetFile (const File& file, const Stamp& stamp);
+
+    /** The model's answer for the file as it is now on disk. */
+    bool isFactoryPreset (const File& file);
+
+    /** How many times a file has been read for an answer; for tests and benchmarks. */
+    int getNumFilesRead() const noexcept { return numFilesRead.load(); }
+
+private:
+    struct Entry
+    {
+        Stamp stamp;
+        int valid = -1;
+        int factory = -1;
+    };
+
+    /** The answer kept for this version of the file: 1 yes, 0 no, -1 not known. */
+    int findAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer);
+    void keepAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer, bool value);
+
+    const PresetManagerModel& model;
+    std::mutex entriesLock;
+    std::unordered_map<std::string, Entry> entries;
+    std::atomic<int> numFilesRead { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileFacts)
+};
+
+} // namespace juce

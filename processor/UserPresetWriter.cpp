@@ -1,0 +1,120 @@
+#include "processor/UserPresetWriter.h"
+
+#include "processor/PresetFileFacts.h"
+#include "processor/QVRXmlFile.h"
+
+#include <cstdio>
+
+namespace juce
+{
+
+namespace
+{
+    /** Copies through a temporary file in the target's folder and then renames it over the
+        target, so a copy that fails half-way leaves the old file as it was.
+    */
+    bool copyReplacing (const File& source, const File& target)
+    {
+        TemporaryFile temporary (target, TemporaryFile::useHiddenFile);
+
+        return source.copyFileTo (temporary.getFile())
+            && std::rename (temporary.getFile().getFullPathName().toRawUTF8(),
+                            target.getFullPathName().toRawUTF8()) == 0;
+    }
+} // namespace
+
+UserPresetWriter::UserPresetWriter (PresetManagerModel& modelToUse, PreseteableProcessor& processorToUse)
+    : model (modelToUse),
+      processor (processorToUse)
+{
+}
+
+File UserPresetWriter::getNewPresetFile (const String& bank, const String& name) const
+{
+    // The typed texts become a path: both must name a file directly inside their folder, and an
+    // empty folder from a refused bank would put the preset at the file-system root.
+    if (! PresetManagerModel::isValidPresetName (name))
+        return {};
+
+    const auto folder = model.getUserFolder (bank);
+
+    if (folder == File())
+        return {};
+
+    const auto file = folder.getChildFile (name + "." + model.presetExtension);
+    return file.getParentDirectory() == folder ? file : File();
+}
+
+std::unique_ptr<XmlElement> UserPresetWriter::createPresetXml (const Adjust& adjust, bool asUserPreset) const
+{
+    auto xml = processor.createPresetXml();
+
+    if (xml == nullptr)
+        return {};
+
+    if (asUserPreset)
+        xml->removeAttribute ("type");
+
+    if (adjust != nullptr)
+        adjust (*xml);
+
+    return xml;
+}
+
+bool UserPresetWriter::saveAsUserPreset (const File& file, const Adjust& adjust) const
+{
+    const auto xml = createPresetXml (adjust, true);
+
+    if (xml == nullptr || ! xml->writeTo (file))
+        return false;
+
+    // The model does not load its current file again, so the state just written would stay marked modified.
+    if (file.getFullPathName() == model.currentPresetFile.getFullPathName())
+        model.presetModified.store (false, std::memory_order_relaxed);
+    else
+        model.loadPreset (file, false);
+
+    return true;
+}
+
+bool UserPresetWriter::overwritePreset (const File& file, const Adjust& adjust) const
+{
+    if (! file.existsAsFile())
+        return false;
+
+    const auto xml = createPresetXml (adjust, false);
+
+    if (xml == nullptr || ! xml->writeTo (file))
+        return false;
+
+    model.presetModified.store (false, std::memory_order_relaxed);
+    return true;
+}
+
+int UserPresetWriter::importIntoBank (const Array<File>& files, const String& bank) const
+{
+    const auto folder = model.getUserFolder (bank);
+
+    if (folder == File() || ! folder.isDirectory())
+        return 0;
+
+    auto imported = 0;
+
+    for (const auto& source : files)
+    {
+        if (! QVRXmlFile::isRegularFile (source))
+            continue;
+
+        const auto target = folder.getChildFile (source.getFileName());
+
+        if (target.getParentDirectory() != folder || (target.exists() && ! QVRXmlFile::isRegularFile (target)))
+            continue;
+
+        if (PresetFileFacts::stampOf (source).isSameFileAs (PresetFileFacts::stampOf (target)) || copyReplacing (source, target))
+            ++imported;
+    }
+
+    return imported;
+}
+
+} // namespace juce

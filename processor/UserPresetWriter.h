@@ -1,0 +1,56 @@
+#pragma once
+
+#include "processor/PresetManagerModel.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace juce
+{
+
+/** The file work of the preset bars' save, overwrite and import actions, on one preset model:
+    where a new user preset goes, writing the processor's state as a preset and making it current,
+    and copying preset files into a user bank. It shows nothing; the bars tell the user.
+*/
+class UserPresetWriter
+{
+public:
+    /** Changes the preset XML before it is written (a product's own additions). */
+    using Adjust = std::function<void (XmlElement&)>;
+
+    /** The preset XML comes from `processor`, the processor the model belongs to. */
+    UserPresetWriter (PresetManagerModel& model, PreseteableProcessor& processor);
+
+    /** The file a new preset `name` takes in the user bank `bank`, the bank created when missing;
+        the empty File when the name or the bank is refused. An empty name is the caller's to
+        handle: it is refused here like any other.
+    */
+    File getNewPresetFile (const String& bank, const String& name) const;
+
+    /** Writes the processor's state without "type" (a preset the user saved is never a factory
+        one) to the file and makes it current: loads it, or, when it already is current, marks the
+        state saved. False when nothing was written.
+    */
+    bool saveAsUserPreset (const File& file, const Adjust& adjust = {}) const;
+
+    /** Writes the processor's state, "type" kept, over an existing preset file and marks the state
+        saved. False when the file is missing or was not written.
+    */
+    bool overwritePreset (const File& file, const Adjust& adjust = {}) const;
+
+    /** Copies the regular files among `files` into the user bank, each replacing the bank's file of
+        its name only once wholly copied; returns how many of them are in the bank afterwards.
+    */
+    int importIntoBank (const Array<File>& files, const String& bank) const;
+
+private:
+    std::unique_ptr<XmlElement> createPresetXml (const Adjust& adjust, bool asUserPreset) const;
+
+    PresetManagerModel& model;
+    PreseteableProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserPresetWriter)
+};
+
+} // namespace juce

@@ -1,0 +1,96 @@
+#include "processor/UserPresetWriter.h"
+
+#include "ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct UserPresetWriterTest : ::testing::Test, ProcessorFixture
+{
+    std::unique_ptr<NorvessaOndrelAudioProcessor> processor = makeProcessor();
+    juce::PresetManagerModel& model = *processor->presetModel;
+    juce::UserPresetWriter writer { model, *processor };
+
+    juce::File preset (const juce::String& relativePath) const { return folders.presetsFolder.getChildFile (relativePath); }
+};
+} // namespace
+
+TEST_F (UserPresetWriterTest, PlacesANewPresetInItsBankOrRefusesIt)
+{
+    struct Case { const char* name; juce::String bank, preset, expected; };
+    const Case cases[] = {
+        { "plain", "Pads", "Warm", "User/Pads/Warm.norvessa" },
+        { "empty name", "Pads", "", {} },
+        { "parent step", "Pads", "../x", {} },
+        { "separator", "Pads", "a/b", {} },
+        { "hidden name", "Pads", ".h", {} },
+        { "parent bank", "..", "x", {} },
+        { "empty bank", "", "x", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writer.getNewPresetFile (c.bank, c.preset);
+        EXPECT_EQ (file, c.expected.isEmpty() ? juce::File() : preset (c.expected));
+    }
+
+    // Only the accepted bank was made.
+    EXPECT_TRUE (preset ("User/Pads").isDirectory());
+    EXPECT_EQ (preset ("User").findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+}
+
+TEST_F (UserPresetWriterTest, SavesTheStateAsAUserPresetAndMakesItCurrent)
+{
+    const auto factory = factoryFolder().getChildFile ("F.norvessa");
+    factory.getParentDirectory().createDirectory();
+    ASSERT_TRUE (writeStateAsPreset (*processor, factory, true));
+    model.loadPreset (factory, true);
+
+    const auto file = writer.getNewPresetFile ("Pads", "Warm");
+    ASSERT_TRUE (writer.saveAsUserPreset (file, [] (juce::XmlElement& xml) { xml.setAttribute ("brand", "x"); }));
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->hasAttribute ("type"));
+    EXPECT_EQ (xml->getStringAttribute ("brand"), "x");
+    EXPECT_EQ (model.currentPresetFile, file);
+
+    // Saved again onto the current preset: nothing to load, the state counts as saved.
+    model.presetModified = true;
+    ASSERT_TRUE (writer.saveAsUserPreset (file));
+    EXPECT_FALSE (model.presetModified.load());
+
+    EXPECT_FALSE (writer.saveAsUserPreset (preset ("User/Missing Bank/x.norvessa")));
+}
+
+TEST_F (UserPresetWriterTest, OverwritesOnlyAnExistingFileAndKeepsItsType)
+{
+    const auto file = factoryFolder().getChildFile ("F.norvessa");
+    EXPECT_FALSE (writer.overwritePreset (file, [] (juce::XmlElement& xml) { xml.setAttribute ("type", "factory"); }));
+
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    model.presetModified = true;
+    ASSERT_TRUE (writer.overwritePreset (file, [] (juce::XmlElement& xml) { xml.setAttribute ("type", "factory"); }));
+    EXPECT_TRUE (model.isFactoryPreset (file));
+    EXPECT_FALSE (model.presetModified.load());
+}
+
+TEST_F (UserPresetWriterTest, ImportsRegularFilesIntoTheBankAndCountsThem)
+{
+    const auto outside = root.get().getChildFile ("outside");
+    outside.createDirectory();
+    const auto a = outside.getChildFile ("a.norvessa"), b = outside.getChildFile ("b.norvessa");
+    ASSERT_TRUE (a.replaceWithText ("A"));
+    ASSERT_TRUE (b.replaceWithText ("B"));
+
+    EXPECT_EQ (writer.importIntoBank ({ a, b, outside, outside.getChildFile ("missing.norvessa") }, "Imported"), 2);
+    EXPECT_EQ (preset ("User/Imported/a.norvessa").loadFileAsString(), "A");
+    EXPECT_EQ (preset ("User/Imported/b.norvessa").loadFileAsString(), "B");
+
+    // A file already in the bank counts without being copied onto itself; a refused bank takes nothing.
+    EXPECT_EQ (writer.importIntoBank ({ preset ("User/Imported/a.norvessa") }, "Imported"), 1);
+    EXPECT_EQ (writer.importIntoBank ({ a }, ".."), 0);
+}
