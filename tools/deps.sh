@@ -24,6 +24,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    # Waits up to ten minutes for another apt or dpkg to let go of its lock rather than failing.
+    lock_wait=(-o DPkg::Lock::Timeout=600)
+    "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" install -y --no-install-recommends "${missing[@]}"
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite. Each test process starts an Xvfb display of its
-# own; xvfb-run gives one to the programs that are not tests of ours (the fuzz targets).
+# Builds everything and runs the whole test suite: in Release, under ASan and UBSan, and in Debug.
+# Each test process starts an Xvfb display of its own; xvfb-run gives one to the programs that are
+# not tests of ours (the fuzz targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,13 @@ cmake -S . -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=c
     -DONDREL_FUZZ=ON -DONDREL_BUILD_TESTS=ON -DONDREL_BUILD_BENCHMARKS=OFF
 cmake --build "$fuzz_dir" --parallel "$(nproc)"
 
-for dir in "$build_dir" "$fuzz_dir"; do
+# Everything once more in Debug, where JUCE's assertions are live and logged, so a test can see
+# a jassert its code hits.
+debug_dir=build-debug
+cmake -S . -B "$debug_dir" -DCMAKE_BUILD_TYPE=Debug -DONDREL_BUILD_BENCHMARKS=OFF
+cmake --build "$debug_dir" --parallel "$(nproc)"
+
+for dir in "$build_dir" "$fuzz_dir" "$debug_dir"; do
     xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
         ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600
 done

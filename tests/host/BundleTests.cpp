@@ -1,5 +1,6 @@
 #include "BusLayouts.h"
 #include "tools/host/BundleHost.h"
+#include "tools/host/Vst3Hosting.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -42,7 +43,7 @@ protected:
 TEST_F (BundleTest, DescribesItselfAsTheProductDoes)
 {
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    juce::VST3PluginFormat().findAllTypesForFile (descriptions, ondrel::getBuiltBundle().getFullPathName());
+    ondrel::createVst3PluginFormat()->findAllTypesForFile (descriptions, ondrel::getBuiltBundle().getFullPathName());
     ASSERT_EQ (descriptions.size(), 1);
 
     const auto& description = *descriptions.getFirst();

@@ -1,11 +1,13 @@
 #include "tools/host/BundleHost.h"
 
+#include "tools/host/Vst3Hosting.h"
+
 namespace ondrel
 {
 
 BundleHost::BundleHost()
 {
-    formats.addFormat (new juce::VST3PluginFormat());
+    formats.addFormat (createVst3PluginFormat().release());
 }
 
 std::unique_ptr<juce::AudioPluginInstance> BundleHost::load (const juce::File& bundle,
