@@ -62,7 +62,7 @@ public:
     void buttonClicked (Button*) override;
     void presetChanged (String path) override;
 
-    /** Once shown, reads the preset files ahead on a thread, so the first menu opens quickly. */
+    /** Once shown, reads the preset files ahead between other messages, so the first menu opens quickly. */
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
 

@@ -44,14 +44,12 @@ PresetFileFacts::PresetFileFacts (const PresetManagerModel& modelToAsk)
 
 int PresetFileFacts::findAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer)
 {
-    const std::lock_guard<std::mutex> hold (entriesLock);
     const auto found = entries.find (path);
     return found != entries.end() && found->second.stamp.isSameVersion (stamp) ? found->second.*answer : -1;
 }
 
 void PresetFileFacts::keepAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer, bool value)
 {
-    const std::lock_guard<std::mutex> hold (entriesLock);
     auto& entry = entries[path];
 
     if (! entry.stamp.isSameVersion (stamp))

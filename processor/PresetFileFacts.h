@@ -5,7 +5,6 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <mutex>
 #include <unordered_map>
 
 namespace juce
@@ -15,8 +14,7 @@ namespace juce
     disk once per version of each file. A version is the file's identity, size and modification
     time, which one stat gives without opening the file; a file is read again only when that changed.
 
-    Safe to ask from several threads at once, so that a thread can read a large library ahead of
-    the message thread; no lock is held while a file is read.
+    Asked on the message thread only (the preset bars own it), so it holds no lock.
 */
 class PresetFileFacts
 {
@@ -63,7 +61,6 @@ private:
     void keepAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer, bool value);
 
     const PresetManagerModel& model;
-    std::mutex entriesLock;
     std::unordered_map<std::string, Entry> entries;
     std::atomic<int> numFilesRead { 0 };
 

@@ -3,45 +3,82 @@
 namespace juce
 {
 
+namespace
+{
+// Short enough that a tick never holds up painting or a press; with a tick every 10 ms the
+// message thread still has most of its time for everything else.
+constexpr double sliceMilliseconds = 4.0;
+constexpr int tickIntervalMilliseconds = 10;
+} // namespace
+
 PresetFactsWarmUp::PresetFactsWarmUp (PresetFileFacts& factsToFill, const Array<File>& foldersToRead)
-    : Thread ("Preset warm-up"),
-      facts (factsToFill),
+    : facts (factsToFill),
       folders (foldersToRead)
 {
-    startThread (Thread::Priority::low);
+    startTimer (tickIntervalMilliseconds);
 }
 
 PresetFactsWarmUp::~PresetFactsWarmUp()
 {
-    stopThread (10000);
+    stopTimer();
 }
 
-void PresetFactsWarmUp::run()
+void PresetFactsWarmUp::timerCallback()
 {
-    for (const auto& folder : folders)
-        readFolder (folder);
+    const auto sliceEnd = Time::getMillisecondCounterHiRes() + sliceMilliseconds;
+
+    while (Time::getMillisecondCounterHiRes() < sliceEnd)
+    {
+        if (! readNextEntry())
+        {
+            finished = true;
+            stopTimer();
+            return;
+        }
+    }
 }
 
-void PresetFactsWarmUp::readFolder (const File& folder)
+bool PresetFactsWarmUp::readNextEntry()
 {
+    if (openFolders.empty())
+    {
+        if (nextFolder >= folders.size())
+            return false;
+
+        open (folders.getReference (nextFolder++));
+        return true;
+    }
+
+    auto& folder = openFolders.back();
+
+    if (folder.next == RangedDirectoryIterator())
+    {
+        openFolders.pop_back();
+        return true;
+    }
+
+    const auto entry = *folder.next;
+    ++folder.next;
+
+    const auto file = entry.getFile();
+
+    if (entry.isDirectory())
+        open (file);
+    else
+        facts.isValidPresetFile (file, PresetFileFacts::stampOf (file));
+
+    return true;
+}
+
+void PresetFactsWarmUp::open (const File& folder)
+{
+    auto onDescent = std::make_unique<FolderDescentGuard::ScopedEntry> (descent, folder);
+
     // A link back to a folder on this descent would otherwise be walked for ever.
-    const FolderDescentGuard::ScopedEntry onDescent (descent, folder);
-
-    if (! onDescent.isNew())
+    if (! onDescent->isNew())
         return;
 
-    for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories))
-    {
-        if (threadShouldExit())
-            return;
-
-        const auto file = entry.getFile();
-
-        if (entry.isDirectory())
-            readFolder (file);
-        else
-            facts.isValidPresetFile (file, PresetFileFacts::stampOf (file));
-    }
+    openFolders.push_back ({ std::move (onDescent), RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories) });
 }
 
 } // namespace juce

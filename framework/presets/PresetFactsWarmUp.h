@@ -3,28 +3,49 @@
 #include "framework/presets/PresetOrdering.h"
 #include "processor/PresetFileFacts.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <vector>
 
 namespace juce
 {
 
-/** Reads the preset files below some folders on a thread of its own, so that their answers are
-    known before the message thread lists the folders: the first press on a preset name over a
-    large library then only looks at the files. It stops, unfinished if need be, when it goes.
+/** Reads the preset files below some folders ahead of time on the message thread, a few
+    milliseconds per timer tick, so that their answers are known before the folders are listed:
+    the first press on a preset name over a large library then only looks at the files. It goes
+    on from where the last tick left off, stops its timer once everything is read, and stops,
+    unfinished if need be, when it goes.
 */
-class PresetFactsWarmUp : private Thread
+class PresetFactsWarmUp : private Timer
 {
 public:
     PresetFactsWarmUp (PresetFileFacts& facts, const Array<File>& folders);
     ~PresetFactsWarmUp() override;
 
+    /** True once every file below the folders has been read. */
+    bool isFinished() const noexcept { return finished; }
+
 private:
-    void run() override;
-    void readFolder (const File& folder);
+    /** A folder being read: it stays on the descent until all its entries are read. */
+    struct OpenFolder
+    {
+        std::unique_ptr<FolderDescentGuard::ScopedEntry> onDescent;
+        RangedDirectoryIterator next;
+    };
+
+    void timerCallback() override;
+    bool readNextEntry();
+    void open (const File& folder);
 
     PresetFileFacts& facts;
     const Array<File> folders;
+    int nextFolder = 0;
+    bool finished = false;
     FolderDescentGuard descent;
+
+    // Declared after the guard, so its entries leave the descent before the guard goes.
+    std::vector<OpenFolder> openFolders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFactsWarmUp)
 };

@@ -12,8 +12,8 @@ PresetFolderScanner::PresetFolderScanner (PresetFileFacts& factsToUse)
 
 void PresetFolderScanner::warmUp (const Array<File>& folders)
 {
-    if (warmUpThread == nullptr)
-        warmUpThread = std::make_unique<PresetFactsWarmUp> (facts, folders);
+    if (readAhead == nullptr)
+        readAhead = std::make_unique<PresetFactsWarmUp> (facts, folders);
 }
 
 bool PresetFolderScanner::refresh (const File& folder, Order order)

@@ -44,8 +44,8 @@ public:
     */
     void fillMenu (const File& folder, PopupMenu& menu, const File& currentPreset, const AddPresetItem& addPresetItem) const;
 
-    /** Starts reading the files below the folders on a thread, once, so that the first listing
-        only looks at them; what the thread has not read yet is read when listed.
+    /** Starts reading the files below the folders ahead, once, a slice per message-loop tick,
+        so that the first listing only looks at them; what is not read yet is read when listed.
     */
     void warmUp (const Array<File>& folders);
 
@@ -81,7 +81,7 @@ private:
 
     PresetFileFacts& facts;
     FolderDescentGuard descent;
-    std::unique_ptr<PresetFactsWarmUp> warmUpThread;
+    std::unique_ptr<PresetFactsWarmUp> readAhead;
     std::map<String, Listing> listings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFolderScanner)

@@ -188,11 +188,18 @@ TEST_F (PresetFolderScannerTest, AWarmUpReadsAheadSoTheFirstListingReadsNothing)
 
 TEST_F (PresetFolderScannerTest, AWarmUpStillRunningStopsWhenItsScannerGoes)
 {
-    for (int i = 0; i < 200; ++i)
-        writePreset ("User/Bank/p" + juce::String (i) + ".norvessa");
+    constexpr int count = 1000;
+    const auto first = writePreset ("User/Bank/p0.norvessa");
+
+    for (int i = 1; i < count; ++i)
+        ASSERT_TRUE (first.copyFileTo (preset ("User/Bank/p" + juce::String (i) + ".norvessa")));
 
     auto early = std::make_unique<juce::PresetFolderScanner> (facts);
     early->warmUp ({ user() });
+
+    // Gone part-way through: it has read some files on the message loop, not all of them.
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return facts.getNumFilesRead() > 0; }, 10000));
+    ASSERT_LT (facts.getNumFilesRead(), count);
     early.reset();
 
     // Nothing reads on once the scanner is gone.
