@@ -58,38 +58,31 @@ void PresetFileFacts::keepAnswer (const std::string& path, const Stamp& stamp, i
     entry.*answer = value ? 1 : 0;
 }
 
-bool PresetFileFacts::isValidPresetFile (const File& file, const Stamp& stamp)
+bool PresetFileFacts::answerFor (const File& file, const Stamp& stamp, int Entry::*answer,
+                                 bool (PresetManagerModel::*ask) (const File&) const)
 {
     if (! stamp.exists || stamp.isFolder)
         return false;
 
     const auto path = file.getFullPathName().toStdString();
 
-    if (const auto known = findAnswer (path, stamp, &Entry::valid); known >= 0)
+    if (const auto known = findAnswer (path, stamp, answer); known >= 0)
         return known == 1;
 
     ++numFilesRead;
-    const auto valid = model.isValidPresetFile (file);
-    keepAnswer (path, stamp, &Entry::valid, valid);
-    return valid;
+    const auto value = (model.*ask) (file);
+    keepAnswer (path, stamp, answer, value);
+    return value;
+}
+
+bool PresetFileFacts::isValidPresetFile (const File& file, const Stamp& stamp)
+{
+    return answerFor (file, stamp, &Entry::valid, &PresetManagerModel::isValidPresetFile);
 }
 
 bool PresetFileFacts::isFactoryPreset (const File& file)
 {
-    const auto stamp = stampOf (file);
-
-    if (! stamp.exists || stamp.isFolder)
-        return false;
-
-    const auto path = file.getFullPathName().toStdString();
-
-    if (const auto known = findAnswer (path, stamp, &Entry::factory); known >= 0)
-        return known == 1;
-
-    ++numFilesRead;
-    const auto factory = model.isFactoryPreset (file);
-    keepAnswer (path, stamp, &Entry::factory, factory);
-    return factory;
+    return answerFor (file, stampOf (file), &Entry::factory, &PresetManagerModel::isFactoryPreset);
 }
 
 } // namespace juce

@@ -57,6 +57,9 @@ private:
     };
 
     /** The answer kept for this version of the file: 1 yes, 0 no, -1 not known. */
+    /** The cached answer for this version of the file, asking the model only when there is none. */
+    bool answerFor (const File& file, const Stamp& stamp, int Entry::*answer,
+                    bool (PresetManagerModel::*ask) (const File&) const);
     int findAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer);
     void keepAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer, bool value);
 
