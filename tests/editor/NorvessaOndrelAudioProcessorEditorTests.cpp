@@ -295,7 +295,7 @@ TEST_F (ProductEditorTest, OpenManualWithoutADocumentSaysSo)
     auto* alert = findAlertWindow();
     EXPECT_EQ (alert->getName(), "Warning");
     EXPECT_TRUE (alert->getDescription().contains ("Help file does not exist!"));
-    closeModalWindows();
+    closeAllModalWindows();
 }
 
 TEST_F (ProductEditorTest, HelpButtonShowsTheHelpMenu)
@@ -307,7 +307,7 @@ TEST_F (ProductEditorTest, HelpButtonShowsTheHelpMenu)
     editor->getPanel().getHelpButton().triggerClick();
     EXPECT_TRUE (pumpMessagesUntil (aPopupMenuIsOpen));
 
-    closeModalWindows();
+    closeAllModalWindows();
 }
 
 TEST_F (ProductEditorTest, ResizeButtonOpensTheSizeListAndClosesItAgain)

@@ -170,7 +170,7 @@ TEST_F (MenuTest, APressOnTheNameWithAnyButtonOpensTheMenu)
         SCOPED_TRACE (c.name);
         pressName (*bar, c.mods, c.clicks);
         EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }, 2000));
-        closeEverything();
+        closeAllModalWindows();
     }
 
     // A press on the bar beside the name opens nothing.
@@ -228,7 +228,7 @@ TEST_F (MenuTest, AMenuClosedWithoutAChoiceOrAfterTheBarWentLoadsNothing)
     auto bar = makeBar();
     pressName (*bar);
     ASSERT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }));
-    closeEverything();
+    closeAllModalWindows();
     EXPECT_TRUE (loads.paths.isEmpty());
 
     pressName (*bar);
@@ -240,7 +240,7 @@ TEST_F (MenuTest, AMenuClosedWithoutAChoiceOrAfterTheBarWentLoadsNothing)
     if (auto* item = findOpenMenuItem ("x"))
         item->getActions().invoke (juce::AccessibilityActionType::press);
 
-    closeEverything();
+    closeAllModalWindows();
     EXPECT_TRUE (loads.paths.isEmpty());
 }
 

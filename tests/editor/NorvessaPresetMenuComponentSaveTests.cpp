@@ -76,7 +76,7 @@ TEST_F (SaveTest, OffersOverwriteOnlyForAPresetThatIsNotAFactoryOne)
         bar->buttonClicked (&bar->getSaveButton());
         EXPECT_EQ (menuTexts (bar->getSaveMenu()), c.items);
         EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Save as new preset...") != nullptr; }));
-        closeEverything();
+        closeAllModalWindows();
     }
 }
 

@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        closeModalWindows();
+        closeAllModalWindows();
     }
 
     OndrelComponent& panel() const { return editor->getPanel(); }
@@ -63,7 +63,7 @@ protected:
     void moveTo (juce::Point<float> position)
     {
         send (position, {});
-        pumpMessagesFor (20);
+        pumpPostedMessages();
     }
     void press (juce::Point<float> position) { send (position, juce::ModifierKeys::leftButtonModifier); }
     void release (juce::Point<float> position) { send (position, {}); }
