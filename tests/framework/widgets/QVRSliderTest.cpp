@@ -60,20 +60,11 @@ public:
         }
     }
 
-    /** Opens the field until it holds the keyboard focus. Other tests' windows share the test
-        display, and one that takes the focus for a moment closes the field, as it would for a user.
-    */
+    /** Opens the field and tells whether it took the keyboard focus, which the window holds. */
     bool openFieldWithFocus()
     {
-        for (int attempt = 0; attempt < 10; ++attempt)
-        {
-            openField();
-
-            if (slider.valueEntryEditor != nullptr && slider.valueEntryEditor->hasKeyboardFocus (false))
-                return true;
-        }
-
-        return false;
+        openField();
+        return slider.valueEntryEditor != nullptr && slider.valueEntryEditor->hasKeyboardFocus (false);
     }
 
     std::unique_ptr<NorvessaOndrelAudioProcessor> processor = makeProcessor();
@@ -656,7 +647,7 @@ TEST (QVRSliderTwoValue, FieldEditsTheThumbNearestThePress)
 
         // The presses drag the nearer thumb to the mouse, as JUCE's two-value sliders do.
         mouse.doubleClick ({ c.pressX, 20.0f });
-        pumpMessagesFor (30);
+        pumpPostedMessages();
         const auto minimum = slider.getMinValue();
         const auto maximum = slider.getMaxValue();
         EXPECT_EQ (c.thumb == 2 ? minimum : maximum, c.thumb == 2 ? 20.0 : 80.0);
