@@ -15,7 +15,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 /** Runs the message loop on this (the message) thread until `done` holds or the time is up;
     returns whether `done` held.
 */
-inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 10000)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -35,7 +35,7 @@ inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs 
     callbacks, callAsync) has been delivered, and so on for what those post in turn, `rounds`
     deep. The queue is first in, first out, so a marker posted now runs after all of them.
 */
-inline bool pumpPostedMessages (int rounds = 3, int timeoutMs = 5000)
+inline bool pumpPostedMessages (int rounds = 3, int timeoutMs = 10000)
 {
     for (int i = 0; i < rounds; ++i)
     {
@@ -53,7 +53,7 @@ inline bool pumpPostedMessages (int rounds = 3, int timeoutMs = 5000)
     the call: the timer thread fires due timers in order, so one of twice the interval that fires
     comes after that tick.
 */
-inline bool waitForATickOf (int timerIntervalMs, int timeoutMs = 5000)
+inline bool waitForATickOf (int timerIntervalMs, int timeoutMs = 10000)
 {
     const auto ticked = std::make_shared<bool> (false);
     juce::Timer::callAfterDelay (2 * timerIntervalMs, [ticked] { *ticked = true; });

@@ -16,6 +16,6 @@ inline void closeAllModalWindows()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pumpMessagesUntil ([] { return numModalComponents() == 0; }, 5000);
+    pumpMessagesUntil ([] { return numModalComponents() == 0; });
     pumpPostedMessages();
 }

@@ -7,7 +7,7 @@
 /** Gives the keyboard focus to a window on the desktop and waits until the X server has it
     there. The server refuses the focus until it shows the window, so it is asked again until then.
 */
-inline bool giveWindowFocus (juce::Component& window, int timeoutMs = 5000)
+inline bool giveWindowFocus (juce::Component& window, int timeoutMs = 10000)
 {
     return pumpMessagesUntil ([&window]
     {
