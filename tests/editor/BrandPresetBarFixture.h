@@ -112,7 +112,7 @@ inline juce::AccessibilityHandler* findOpenMenuItem (const juce::String& text)
 /** Waits for an open menu item and presses it as a user would: a sub-menu opens, an item is chosen. */
 inline bool pressMenuItem (const juce::String& text)
 {
-    if (! pumpMessagesUntil ([&text] { return findOpenMenuItem (text) != nullptr; }, 2000))
+    if (! pumpMessagesUntil ([&text] { return findOpenMenuItem (text) != nullptr; }))
         return false;
 
     return findOpenMenuItem (text)->getActions().invoke (juce::AccessibilityActionType::press);
@@ -127,7 +127,7 @@ inline bool chooseMenuPath (const juce::StringArray& path)
         if (! pressMenuItem (text))
             return false;
 
-    const auto closed = pumpMessagesUntil ([] { return numModalComponents() == 0; }, 5000);
+    const auto closed = pumpMessagesUntil ([] { return numModalComponents() == 0; });
     return pumpPostedMessages() && closed;
 }
 

@@ -169,12 +169,13 @@ TEST_F (MenuTest, APressOnTheNameWithAnyButtonOpensTheMenu)
     {
         SCOPED_TRACE (c.name);
         pressName (*bar, c.mods, c.clicks);
-        EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }, 2000));
+        EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }));
         closeAllModalWindows();
     }
 
     // A press on the bar beside the name opens nothing.
     pressName (*bar, juce::ModifierKeys::leftButtonModifier, 1, bar.get());
+    EXPECT_TRUE (pumpPostedMessages());
     EXPECT_EQ (numModalComponents(), 0);
 }
 

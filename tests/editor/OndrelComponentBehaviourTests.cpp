@@ -204,7 +204,7 @@ TEST_F (PanelBehaviourTest, HintsShowAfterASecondAndCaptionsHideWhileInside)
         EXPECT_TRUE (panel().isTimerRunning());
         EXPECT_TRUE (hintBar.getText().isEmpty());
 
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return hintBar.getText().isNotEmpty(); }, 3000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return hintBar.getText().isNotEmpty(); }));
         EXPECT_EQ (hintBar.getText(), c.hint);
         EXPECT_FALSE (panel().isTimerRunning()) << "fires once per entry";
 
