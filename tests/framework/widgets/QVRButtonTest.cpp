@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ModalWindowTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "framework/widgets/QVRLabel.h"
 #include "framework/widgets/QVRSimpleImageButtonWithText.h"
@@ -266,7 +267,7 @@ TEST_F (ToggleWindowTest, RightButtonNeverToggles)
         EXPECT_FALSE (isDouble());
         EXPECT_FALSE (toggle.getToggleState());
         EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.learn);
-        pumpMessagesFor (20);
+        closeAllModalWindows();
     }
 }
 
