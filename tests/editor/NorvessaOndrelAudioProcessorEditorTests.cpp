@@ -108,7 +108,7 @@ TEST_F (ProductEditorTest, OpensAtTheSavedSizeAndSavesItWhenClosed)
 
         {
             const auto editor = openEditor();
-            pumpMessagesFor (50);   // the size box reports its selection asynchronously
+            ASSERT_TRUE (pumpPostedMessages());   // the size box reports its selection asynchronously
 
             EXPECT_EQ (editor->getWidth(), c.window);
             EXPECT_EQ (editor->getHeight(), c.window);
