@@ -19,6 +19,6 @@ inline juce::AlertWindow* frontmostAlert()
 /** Waits for an alert window to come to the front. */
 inline juce::AlertWindow* waitForAlert()
 {
-    pumpMessagesUntil ([] { return frontmostAlert() != nullptr; }, 2000);
+    pumpMessagesUntil ([] { return frontmostAlert() != nullptr; });
     return frontmostAlert();
 }

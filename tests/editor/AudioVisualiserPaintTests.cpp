@@ -269,11 +269,16 @@ TEST (AudioVisualiserPaint, TimerRepaintsWhenSomethingNewIsToBeShown)
 
     // After the window system's first exposures (and the repaint that completes a partial one)
     // the picture is left as it is: some stretch of six timer periods passes without a paint.
+    constexpr auto refreshPeriodMs = 33;
     auto paints = -1;
     for (int stretch = 0; stretch < 20 && paints != visualiser.paints; ++stretch)
     {
         paints = visualiser.paints;
-        pumpMessagesFor (200);
+
+        for (int tick = 0; tick < 6; ++tick)
+            ASSERT_TRUE (waitForATickOf (refreshPeriodMs));
+
+        pumpPostedMessages();
     }
     EXPECT_EQ (visualiser.paints, paints) << "still repainting with nothing new to show";
 

@@ -2,6 +2,7 @@
 
 #include "AlertTestSupport.h"
 #include "MessagePump.h"
+#include "ModalWindowTestSupport.h"
 #include "PopupMenuTestSupport.h"
 #include "editor/NorvessaOndrelPresetMenuComponent.h"
 #include "processor/SharedConstants.h"
@@ -15,7 +16,7 @@
 class BrandPresetBarTest : public ::testing::Test, protected ProcessorFixture
 {
 protected:
-    void TearDown() override { closeEverything(); }
+    void TearDown() override { closeAllModalWindows(); }
 
     std::unique_ptr<NorvessaOndrelAudioProcessor> processor = makeProcessor();
     juce::PresetManagerModel& model = *processor->presetModel;
@@ -78,18 +79,6 @@ protected:
         bar.mouseDown (event);
     }
 
-    static int numModalComponents()
-    {
-        return juce::ModalComponentManager::getInstance()->getNumModalComponents();
-    }
-
-    static void closeEverything()
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpMessagesUntil ([] { return numModalComponents() == 0; }, 2000);
-        pumpMessagesFor (20);
-    }
 };
 
 //==============================================================================
@@ -123,14 +112,14 @@ inline juce::AccessibilityHandler* findOpenMenuItem (const juce::String& text)
 /** Waits for an open menu item and presses it as a user would: a sub-menu opens, an item is chosen. */
 inline bool pressMenuItem (const juce::String& text)
 {
-    if (! pumpMessagesUntil ([&text] { return findOpenMenuItem (text) != nullptr; }, 2000))
+    if (! pumpMessagesUntil ([&text] { return findOpenMenuItem (text) != nullptr; }))
         return false;
 
     return findOpenMenuItem (text)->getActions().invoke (juce::AccessibilityActionType::press);
 }
 
 /** Presses the items along a path of sub-menus, then waits until the menu has closed and its
-    answer, which the modal manager posts, has been delivered.
+    answer, which the modal manager posts, has been delivered with what that posts in turn.
 */
 inline bool chooseMenuPath (const juce::StringArray& path)
 {
@@ -138,9 +127,8 @@ inline bool chooseMenuPath (const juce::StringArray& path)
         if (! pressMenuItem (text))
             return false;
 
-    const auto closed = pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 2000);
-    pumpMessagesFor (30);
-    return closed;
+    const auto closed = pumpMessagesUntil ([] { return numModalComponents() == 0; });
+    return pumpPostedMessages() && closed;
 }
 
 /** The sub-menu with this text inside the menu, or null. */
@@ -208,7 +196,8 @@ inline juce::StringArray buttonTexts (juce::AlertWindow& dialog)
     return texts;
 }
 
-/** Clicks the dialog's button with this text as a user would, and waits until the dialog is gone. */
+/** Clicks the dialog's button with this text as a user would, and waits until the dialog is gone
+    and its answer, which the modal manager posts, has been delivered. */
 inline void pressButton (juce::AlertWindow& dialog, const juce::String& text)
 {
     juce::Component::SafePointer<juce::AlertWindow> watched (&dialog);
@@ -221,7 +210,7 @@ inline void pressButton (juce::AlertWindow& dialog, const juce::String& text)
     ASSERT_NE (button, nullptr) << "no button " << text;
     button->triggerClick();
     EXPECT_TRUE (pumpMessagesUntil ([&watched] { return watched == nullptr || ! watched->isCurrentlyModal(); }));
-    pumpMessagesFor (20);
+    EXPECT_TRUE (pumpPostedMessages());
 }
 
 /** Expects the "Save preset" failure box in front, then closes it. */

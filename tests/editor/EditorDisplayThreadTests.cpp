@@ -80,7 +80,7 @@ TEST_F (ProductEditorTest, EditorsComeAndGoWhileAudioRuns)
         {
             doubleMode->setValueNotifyingHost (round % 2 == 0 ? 0.0f : 1.0f);
             audio.waitForBlocks (2);
-            pumpMessagesFor (40);
+            ASSERT_TRUE (pumpPostedMessages());   // the channel switches both threads asked for
 
             juce::Image image (juce::Image::ARGB, visualiser.getWidth(), visualiser.getHeight(), true);
             juce::Graphics g (image);

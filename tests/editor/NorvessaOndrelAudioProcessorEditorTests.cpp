@@ -110,7 +110,7 @@ TEST_F (ProductEditorTest, OpensAtTheSavedSizeAndSavesItWhenClosed)
 
         {
             const auto editor = openEditor();
-            pumpMessagesFor (50);   // the size box reports its selection asynchronously
+            ASSERT_TRUE (pumpPostedMessages());   // the size box reports its selection asynchronously
 
             EXPECT_EQ (editor->getWidth(), c.window);
             EXPECT_EQ (editor->getHeight(), c.window);
@@ -305,7 +305,7 @@ TEST_F (ProductEditorTest, OpenManualOpensTheDocumentOrSaysItIsMissing)
         auto* alert = findAlertWindow();
         EXPECT_EQ (alert->getName(), "Warning");
         EXPECT_TRUE (alert->getDescription().contains ("Help file does not exist!"));
-        closeModalWindows();
+        closeAllModalWindows();
     }
 
     {
@@ -329,7 +329,7 @@ TEST_F (ProductEditorTest, HelpButtonShowsTheHelpMenu)
     editor->getPanel().getHelpButton().triggerClick();
     EXPECT_TRUE (pumpMessagesUntil (aPopupMenuIsOpen));
 
-    closeModalWindows();
+    closeAllModalWindows();
 }
 
 TEST_F (ProductEditorTest, ResizeButtonOpensTheSizeListAndClosesItAgain)

@@ -174,11 +174,12 @@ TEST_F (MenuTest, APressOnTheNameWithAnyButtonOpensTheMenuButADoubleClickDoesNot
         pressName (*bar, c.mods, c.clicks);
         const auto waitMs = c.opensMenu ? 2000 : juce::MouseEvent::getDoubleClickTimeout() + 300;
         EXPECT_EQ (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }, waitMs), c.opensMenu);
-        closeEverything();
+        closeAllModalWindows();
     }
 
     // A press on the bar beside the name opens nothing.
     pressName (*bar, juce::ModifierKeys::leftButtonModifier, 1, bar.get());
+    EXPECT_TRUE (pumpPostedMessages());
     EXPECT_EQ (numModalComponents(), 0);
 }
 
@@ -228,7 +229,7 @@ TEST_F (MenuTest, ADoubleClickOnTheNameEditsItAndASingleClickOpensTheMenu)
             EXPECT_FALSE (label.isBeingEdited());
         }
 
-        closeEverything();
+        closeAllModalWindows();
     }
 
     EXPECT_TRUE (user.existsAsFile());
@@ -284,7 +285,7 @@ TEST_F (MenuTest, AMenuClosedWithoutAChoiceOrAfterTheBarWentLoadsNothing)
     auto bar = makeBar();
     pressName (*bar);
     ASSERT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }));
-    closeEverything();
+    closeAllModalWindows();
     EXPECT_TRUE (loads.paths.isEmpty());
 
     pressName (*bar);
@@ -296,7 +297,7 @@ TEST_F (MenuTest, AMenuClosedWithoutAChoiceOrAfterTheBarWentLoadsNothing)
     if (auto* item = findOpenMenuItem ("x"))
         item->getActions().invoke (juce::AccessibilityActionType::press);
 
-    closeEverything();
+    closeAllModalWindows();
     EXPECT_TRUE (loads.paths.isEmpty());
 }
 

@@ -51,6 +51,9 @@ protected:
         return -1.0f;
     }
 
+    /** The bar shows the model's state at this period. */
+    static constexpr int barTickMs = 33;
+
     bool waitForItalic (juce::Label& label, bool italic) const
     {
         return pumpMessagesUntil ([&] { return isItalic (label) == italic; });
@@ -83,7 +86,7 @@ TEST_F (SaveTest, OffersOverwriteOnlyForAPresetThatIsNotAFactoryOne)
         bar->buttonClicked (&bar->getSaveButton());
         EXPECT_EQ (menuTexts (bar->getSaveMenu()), c.items);
         EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Save as new preset...") != nullptr; }));
-        closeEverything();
+        closeAllModalWindows();
     }
 }
 
@@ -254,7 +257,7 @@ TEST_F (SaveTest, ADialogStillOpenWhenTheBarGoesGoesWithIt)
     ASSERT_NE (dialog, nullptr);
 
     bar.reset();
-    pumpMessagesFor (30);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return dialog == nullptr && numModalComponents() == 0; }));
 
     EXPECT_EQ (dialog, nullptr);
     EXPECT_EQ (numModalComponents(), 0);
@@ -375,7 +378,7 @@ TEST_F (SaveTest, TheNameIsItalicOnlyWhileAUserPresetIsModified)
         }
         else
         {
-            pumpMessagesFor (150);
+            ASSERT_TRUE (waitForATickOf (barTickMs));
             EXPECT_FALSE (isItalic (label));
         }
 
@@ -439,7 +442,7 @@ TEST_F (SaveTest, AStateRestoredWhileTheBarIsOpenShowsItsPresetsName)
     processor->setStateInformation (state.getData(), (int) state.getSize());
     ASSERT_EQ (model.currentPresetFile, second);
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return bar->getNameLabel().getText() == "second"; }, 2000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bar->getNameLabel().getText() == "second"; }));
     EXPECT_FALSE (isItalic (bar->getNameLabel()));
 }
 
@@ -462,7 +465,7 @@ protected:
 
     static void waitUntilEdited (juce::Label& label)
     {
-        EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }, 2000));
+        EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }));
     }
 };
 } // namespace

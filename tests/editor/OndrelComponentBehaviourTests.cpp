@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        closeModalWindows();
+        closeAllModalWindows();
     }
 
     OndrelComponent& panel() const { return editor->getPanel(); }
@@ -72,7 +72,7 @@ protected:
     void moveTo (juce::Point<float> position)
     {
         send (position, {});
-        pumpMessagesFor (20);
+        pumpPostedMessages();
     }
     void press (juce::Point<float> position) { send (position, juce::ModifierKeys::leftButtonModifier); }
     void release (juce::Point<float> position) { send (position, {}); }
@@ -213,7 +213,7 @@ TEST_F (PanelBehaviourTest, HintsShowAfterASecondAndCaptionsHideWhileInside)
         EXPECT_TRUE (panel().isTimerRunning());
         EXPECT_TRUE (hintBar.getText().isEmpty());
 
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return hintBar.getText().isNotEmpty(); }, 3000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return hintBar.getText().isNotEmpty(); }));
         EXPECT_EQ (hintBar.getText(), c.hint);
         EXPECT_FALSE (panel().isTimerRunning()) << "fires once per entry";
 
@@ -430,7 +430,7 @@ TEST_F (PanelBehaviourTest, ClosesWithoutAJuceAssertionWhateverIsOpen)
         openOnDesktop ("2");
         c.open();
         editor.reset();
-        closeModalWindows();
+        closeAllModalWindows();
     }
 }
 

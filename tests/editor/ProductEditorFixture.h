@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "ModalWindowTestSupport.h"
 #include "editor/NorvessaOndrelAudioProcessorEditor.h"
 #include "tests/processor/ProcessorTestSupport.h"
 
@@ -42,19 +43,5 @@ protected:
             return gui->getStringAttribute ("size");
 
         return {};
-    }
-
-    static int numModalComponents()
-    {
-        return juce::ModalComponentManager::getInstance()->getNumModalComponents();
-    }
-
-    /** Closes whatever modal windows and menus are open and lets them go. */
-    static void closeModalWindows()
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpMessagesUntil ([] { return numModalComponents() == 0; }, 2000);
-        pumpMessagesFor (20);
     }
 };

@@ -2,11 +2,13 @@
 
 #include "AlertTestSupport.h"
 #include "MessagePump.h"
+#include "ModalWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Clicks the dialog's button with this text as a user would, and waits until the dialog is gone. */
+/** Clicks the dialog's button with this text as a user would, and waits until the dialog is gone
+    and its answer, which the modal manager posts, has been delivered. */
 inline void pressButton (juce::AlertWindow& dialog, const juce::String& text)
 {
     juce::Component::SafePointer<juce::AlertWindow> watched (&dialog);
@@ -19,7 +21,7 @@ inline void pressButton (juce::AlertWindow& dialog, const juce::String& text)
     ASSERT_NE (button, nullptr) << "no button " << text;
     button->triggerClick();
     EXPECT_TRUE (pumpMessagesUntil ([&watched] { return watched == nullptr || ! watched->isCurrentlyModal(); }));
-    pumpMessagesFor (20);
+    EXPECT_TRUE (pumpPostedMessages());
 }
 
 /** Expects a framework message box with this title and message in front, then closes it. */
@@ -30,12 +32,4 @@ inline void expectMessageBox (const juce::String& title, const juce::String& mes
     EXPECT_EQ (box->getName(), title);
     EXPECT_EQ (box->getDescription(), message);
     pressButton (*box, "OK");
-}
-
-/** Closes whatever a test left open. */
-inline void closeAllModalWindows()
-{
-    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 2000);
-    pumpMessagesFor (20);
 }

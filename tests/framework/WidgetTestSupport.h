@@ -1,8 +1,10 @@
 #pragma once
 
+#include "WindowFocus.h"
 #include "framework/lookandfeel/QVRImageLoader.h"
 #include "tools/host/HostXErrors.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -146,7 +148,8 @@ private:
     static inline juce::int64 time = juce::Time::currentTimeMillis();
 };
 
-/** A window on the desktop of the given size. */
+/** A window on the desktop of the given size, holding the keyboard focus as a window a user
+    works in does. */
 struct TestWindow : juce::Component
 {
     TestWindow (int width, int height)
@@ -156,6 +159,7 @@ struct TestWindow : juce::Component
         setBounds (50, 50, width, height);
         addToDesktop (0);
         setVisible (true);
+        EXPECT_TRUE (giveWindowFocus (*this));
     }
 
     ~TestWindow() override { removeFromDesktop(); }

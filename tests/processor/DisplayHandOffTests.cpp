@@ -2,6 +2,9 @@
 #include "processor/DisplayHandOff.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -12,10 +15,14 @@ struct RecordingConsumer : VisualizerComponentBase
     void pushBuffer (const juce::AudioBuffer<float>& buffer) override
     {
         inside = true;
+        entered = true;
         sizes.push_back ({ buffer.getNumChannels(), buffer.getNumSamples() });
 
         if (buffer.getNumSamples() > 0)
             lastFirstValue = buffer.getSample (0, 0);
+
+        while (! letGo)
+            std::this_thread::yield();
 
         if (lingerMs > 0)
             std::this_thread::sleep_for (std::chrono::milliseconds (lingerMs));
@@ -27,6 +34,8 @@ struct RecordingConsumer : VisualizerComponentBase
     float lastFirstValue = 0.0f;
     int lingerMs = 0;
     std::atomic<bool> inside { false };
+    std::atomic<bool> entered { false };   // stays set once a push came in, so it cannot be missed
+    std::atomic<bool> letGo { true };      // while clear, a push waits inside
 };
 
 void processSilence (NorvessaOndrelAudioProcessor& processor, int numSamples)
@@ -43,14 +52,24 @@ TEST (DisplayHandOff, WithdrawingWaitsForAPushInProgress)
     DisplayHandOff handOff;
     auto consumer = std::make_unique<RecordingConsumer>();
     consumer->lingerMs = 50;
+    consumer->letGo = false;
     handOff.setConsumer (consumer.get());
 
     juce::AudioBuffer<float> buffer (2, 16);
     buffer.clear();
     std::thread audio ([&] { handOff.push (buffer); });
 
-    while (! consumer->inside)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (! consumer->entered && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
+
+    consumer->letGo = true;   // from here the push stays inside for the linger, across the withdrawal
+
+    if (! consumer->entered)
+    {
+        audio.join();
+        FAIL() << "the push never reached the consumer";
+    }
 
     handOff.setConsumer (nullptr);
     EXPECT_FALSE (consumer->inside.load()) << "the push returned before the withdrawal did";

@@ -146,10 +146,14 @@ bool pumpUntil (Condition&& condition)
     return pumpMessagesUntil (std::forward<Condition> (condition));
 }
 
-/** Long enough for the dispatcher's timer to have run several times. */
+/** Delivers what was posted (a change of mappings starts the dispatcher's timer), then waits
+    until that timer has certainly run several times. */
 void pumpBriefly()
 {
-    pumpMessagesFor (10 * juce::QVRMidiDispatcher::pendingWorkIntervalMs);
+    EXPECT_TRUE (pumpPostedMessages());
+
+    for (int tick = 0; tick < 3; ++tick)
+        EXPECT_TRUE (waitForATickOf (juce::QVRMidiDispatcher::pendingWorkIntervalMs));
 }
 
 float normalised (const juce::AudioProcessorParameter* parameter)

@@ -38,9 +38,10 @@ bool pumpUntil (Condition&& condition)
     return pumpMessagesUntil (std::forward<Condition> (condition));
 }
 
+/** Delivers every notification posted so far, and what those post in turn. */
 void pumpBriefly()
 {
-    pumpMessagesFor (50);
+    EXPECT_TRUE (pumpPostedMessages());
 }
 
 class MidiMappingsModelTest : public ::testing::Test

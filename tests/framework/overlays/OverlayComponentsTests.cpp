@@ -1,4 +1,5 @@
 #include "MessagePump.h"
+#include "ModalWindowTestSupport.h"
 #include "RecordingDocumentLauncher.h"
 #include "TempFolder.h"
 #include "framework/overlays/AboutComponent.h"
@@ -17,15 +18,6 @@ juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> po
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
              &component, &component, now, position, now, clicks, false };
-}
-
-/** Dismisses and deletes whatever modal window is open, so the next test starts clean. */
-void closeModalWindows()
-{
-    while (auto* modal = juce::Component::getCurrentlyModalComponent())
-        modal->exitModalState (0);
-
-    pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
 }
 
 //==============================================================================
@@ -115,7 +107,7 @@ TEST_F (AboutComponentTest, WarnsWhenTheManualIsMissingOrAFolder)
         ASSERT_NE (alert, nullptr);
         EXPECT_EQ (alert->getName(), "Warning");
         EXPECT_EQ (alert->getNumButtons(), 1);
-        closeModalWindows();
+        closeAllModalWindows();
     }
 }
 

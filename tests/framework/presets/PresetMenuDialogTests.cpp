@@ -114,9 +114,14 @@ TEST_F (PresetDialogs, SaveAsNewTakesOnlyNamesThatStayInTheirBank)
         bar->saveAsNewPreset (c.bank, c.presetName);
 
         if (c.error)
+        {
             expectMessageBox ("Save preset", "An error occured while saving your preset");
+        }
         else
+        {
+            EXPECT_TRUE (pumpPostedMessages());
             EXPECT_EQ (frontmostAlert(), nullptr);
+        }
 
         if (c.written.isEmpty())
         {

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "JuceAssertions.h"
+#include "ModalWindowTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "framework/widgets/QVRLabel.h"
 #include "framework/widgets/QVRSimpleImageButtonWithText.h"
@@ -268,7 +269,7 @@ TEST_F (ToggleWindowTest, RightButtonNeverToggles)
         EXPECT_FALSE (isDouble());
         EXPECT_FALSE (toggle.getToggleState());
         EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.learn);
-        pumpMessagesFor (20);
+        closeAllModalWindows();
     }
 }
 

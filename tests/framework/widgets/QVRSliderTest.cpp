@@ -79,20 +79,11 @@ public:
         }
     }
 
-    /** Opens the field until it holds the keyboard focus. Other tests' windows share the test
-        display, and one that takes the focus for a moment closes the field, as it would for a user.
-    */
+    /** Opens the field and tells whether it took the keyboard focus, which the window holds. */
     bool openFieldWithFocus()
     {
-        for (int attempt = 0; attempt < 10; ++attempt)
-        {
-            openField();
-
-            if (slider.valueEntryEditor != nullptr && slider.valueEntryEditor->hasKeyboardFocus (false))
-                return true;
-        }
-
-        return false;
+        openField();
+        return slider.valueEntryEditor != nullptr && slider.valueEntryEditor->hasKeyboardFocus (false);
     }
 
     std::unique_ptr<NorvessaOndrelAudioProcessor> processor = makeProcessor();
