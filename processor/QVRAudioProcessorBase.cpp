@@ -177,7 +177,9 @@ void QVRAudioProcessorBase::setStateInformation (const void* data, int sizeInByt
 
     const auto ownType = parameterTree.state.getType();
 
-    if (xml->hasTagName (ownType.toString()))
+    // Compared here rather than through hasTagName, which accepts a case-only difference but
+    // flags it as a mistake in debug builds, whereas we accept such blocks on purpose.
+    if (xml->getTagName().equalsIgnoreCase (ownType.toString()))
     {
         // A block whose tag differs only in case is ours too, but the tree keeps our own type,
         // so the presets saved afterwards stay loadable.
