@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 /** Runs a statement that a JUCE assertion rightly stops in builds that log assertions, where
     the test main turns each one into a failure: there it expects exactly that one failure;
     elsewhere the statement just runs.
@@ -13,3 +15,24 @@
 #else
  #define EXPECT_JUCE_ASSERTION(statement) statement
 #endif
+
+/** How many ScopedJuceAssertionsAllowed are alive; the test main's logger fails no test while
+    any is. */
+inline std::atomic<int>& juceAssertionsAllowed()
+{
+    static std::atomic<int> count { 0 };
+    return count;
+}
+
+/** For tests that feed JUCE's own code deliberately damaged input (a broken host block for its
+    VST3 hosting, say): JUCE's debug checks rightly complain about such input, and what those
+    tests judge is the outcome, not whether JUCE noticed. The assertions are still printed.
+*/
+struct ScopedJuceAssertionsAllowed
+{
+    ScopedJuceAssertionsAllowed() { ++juceAssertionsAllowed(); }
+    ~ScopedJuceAssertionsAllowed() { --juceAssertionsAllowed(); }
+
+    ScopedJuceAssertionsAllowed (const ScopedJuceAssertionsAllowed&) = delete;
+    ScopedJuceAssertionsAllowed& operator= (const ScopedJuceAssertionsAllowed&) = delete;
+};

@@ -1,3 +1,4 @@
+#include "JuceAssertions.h"
 #include "PrivateXDisplay.h"
 #include "framework/dialogs/QVRDocumentLauncher.h"
 #include "framework/dialogs/QVRFileChooserLauncher.h"
@@ -49,7 +50,7 @@ private:
     {
         std::cerr << message << std::endl;
 
-        if (! message.startsWith ("JUCE Assertion failure"))
+        if (! message.startsWith ("JUCE Assertion failure") || juceAssertionsAllowed().load() > 0)
             return;
 
         if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)

@@ -1,3 +1,4 @@
+#include "JuceAssertions.h"
 #include "tools/damage/DamagedStateCheck.h"
 #include "tools/host/BundleHost.h"
 
@@ -42,6 +43,7 @@ TEST_F (BundleDamageTest, DamagedComponentChunksRestoreSafely)
 TEST_F (BundleDamageTest, DamagedHostBlocksRestoreSafely)
 {
     ondrel::DamagedStateCheck check (*plugin);
+    const ScopedJuceAssertionsAllowed hostingComplainsAboutDamagedBlocks;
 
     // Nine kinds of byte damage and five of the block's own structure.
     expectSafe (check.restoreDamagedHostBlocks (inputsPerRun, 1), 14);

@@ -1,3 +1,4 @@
+#include "OnScreen.h"
 #include "PeerMouse.h"
 #include "PresetBarTestSupport.h"
 
@@ -357,6 +358,7 @@ TEST_F (PresetMenu, ARefusedRenameRestoresTheName)
     const auto mine = writePreset ("User/Bank/Mine.norvessa");
     model().loadPreset (mine, false);
     const auto bar = makeBar();
+    putOnScreen (*bar);
     auto& label = bar->presetSelection->nameLabel;
 
     label.setText ("a/b", juce::dontSendNotification);
@@ -417,6 +419,7 @@ TEST_F (PresetMenu, AnEditRenamesOnlyOnReturnAndOnlyThePresetItWasOpenedOn)
         const auto other = writePreset ("User/Bank/Other.norvessa");
         model().loadPreset (mine, true);
         const auto bar = makeBar();
+        putOnScreen (*bar);
         auto& label = bar->presetSelection->nameLabel;
 
         label.showEditor();
@@ -445,6 +448,7 @@ TEST_F (PresetMenu, AFactoryPresetKeepsItsNameAndTheLabelShowsIt)
     const auto factory = writePreset ("Factory/Driftwater.norvessa", true);
     model().loadPreset (factory, true);
     const auto bar = makeBar();
+    putOnScreen (*bar);
     auto& label = bar->presetSelection->nameLabel;
 
     label.showEditor();

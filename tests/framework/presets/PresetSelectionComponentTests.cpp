@@ -1,4 +1,5 @@
 #include "MessagePump.h"
+#include "OnScreen.h"
 #include "framework/presets/PresetSelectionComponent.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,7 @@ TEST (PresetSelection, ReportsArrowsEditsAndMouseDownsOnTheNameOnly)
     selector.mouseDown (mouseDownOn (selector, selector));
     selector.mouseDown (mouseDownOn (*selector.nextButton, *selector.nextButton));
 
+    putOnScreen (selector);
     selector.nameLabel.showEditor();
     ASSERT_NE (selector.nameLabel.getCurrentTextEditor(), nullptr);
     selector.nameLabel.getCurrentTextEditor()->setText ("Warm Pad", false);
@@ -107,6 +109,7 @@ TEST (PresetSelection, OnlyReturnReportsAnEdit)
         juce::StringArray edits;
         selector.onTextEdited = [&] (juce::String text) { edits.add (text); };
 
+        putOnScreen (selector);
         auto& label = selector.nameLabel;
         label.setText ("Old", juce::dontSendNotification);
         label.showEditor();
