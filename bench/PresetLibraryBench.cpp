@@ -89,16 +89,13 @@ int numModalComponents()
     return juce::ModalComponentManager::getInstance()->getNumModalComponents();
 }
 
-/** Presses the name as a mouse does and returns the milliseconds until the menu is open. The
-    right button opens it at once; the left one first waits out the double-click interval, which
-    would hide the listing's cost behind a fixed wait.
-*/
+/** Presses the name with the left button as a mouse does and returns the milliseconds until the menu is open. */
 double pressNameUntilMenuOpen (juce::NorvessaPresetMenuComponent& bar)
 {
     auto& label = bar.getNameLabel();
     const auto now = juce::Time::getCurrentTime();
     const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f },
-                                  juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                                   juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
                                   &label, &label, now, { 5.0f, 5.0f }, now, 1, false);
 

@@ -226,22 +226,14 @@ void NorvessaPresetMenuComponent::mouseDown (const MouseEvent& e)
     if (e.eventComponent != &nameLabel)
         return;
 
-    // No button but the left one can start a double click that edits the name.
-    if (! e.mods.isLeftButtonDown())
-    {
-        menuOnSingleClick.cancel();
-        showPresetMenu();
+    // A further press of a left click sequence belongs to the name's editor.
+    if (e.mods.isLeftButtonDown() && e.getNumberOfClicks() > 1)
         return;
-    }
 
-    menuOnSingleClick.pressed (e, [safeThis = SafePointer<NorvessaPresetMenuComponent> (this)]
-    {
-        if (safeThis != nullptr && ! safeThis->nameLabel.isBeingEdited())
-            safeThis->showPresetMenu();
-    });
+    showPresetMenu (DoubleClickThroughMenu (e));
 }
 
-void NorvessaPresetMenuComponent::showPresetMenu()
+void NorvessaPresetMenuComponent::showPresetMenu (DoubleClickThroughMenu openingPress)
 {
     // Listing is cheap when nothing changed: the folders and files are only looked at.
     if (presetsChangedSinceListed())
@@ -249,10 +241,15 @@ void NorvessaPresetMenuComponent::showPresetMenu()
 
     // The answer is read against the table as it was shown, whatever rebuilds come in between.
     presetMenu->showMenuAsync (PopupMenu::Options().withTargetComponent (&nameLabel).withMinimumWidth (175),
-                               [safeThis = SafePointer<NorvessaPresetMenuComponent> (this), shown = idTable] (int result)
+                               [safeThis = SafePointer<NorvessaPresetMenuComponent> (this), shown = idTable, openingPress] (int result)
                                {
-                                   if (safeThis != nullptr && result > 0 && result <= shown.size())
+                                   if (safeThis == nullptr)
+                                       return;
+
+                                   if (result > 0 && result <= shown.size())
                                        safeThis->model->loadPreset (File (shown.getReference (result - 1).path), true);
+                                   else
+                                       openingPress.menuClosed (result, safeThis->nameLabel);
                                });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/presets/DeferredSingleClick.h"
 #include "framework/base/QVRComponentBase.h"
 #include "framework/dialogs/QVROpenDialogs.h"
+#include "framework/presets/DoubleClickThroughMenu.h"
 #include "framework/presets/PresetFolderScanner.h"
 #include "framework/presets/PresetMenuEntry.h"
 #include "framework/widgets/QVRImageButton.h"
@@ -51,8 +51,8 @@ public:
     explicit NorvessaPresetMenuComponent (PresetManagerModel* presetModel);
     ~NorvessaPresetMenuComponent() override;
 
-    /** A press on the name opens the preset menu: with the left button once the double-click
-        interval has passed without another press, since a double click edits the name instead.
+    /** A press on the name opens the preset menu at once, with any button; the second press of a
+        double click closes it again and edits the name instead.
     */
     void mouseDown (const MouseEvent&) override;
     void resized() override {}
@@ -117,7 +117,7 @@ private:
     /** Looks at the preset folders again; true when the menu no longer shows what is there. */
     bool presetsChangedSinceListed();
 
-    void showPresetMenu();
+    void showPresetMenu (DoubleClickThroughMenu openingPress);
     void showSaveMenu();
     void showLoadChooser();
     void loadNeighbour (bool next);
@@ -135,7 +135,6 @@ private:
     /** The save error; it names the target's folder when that cannot be written. */
     static void showSaveError (const File& target = {});
 
-    DeferredSingleClick menuOnSingleClick;
     String shownPresetPath;
     PresetFileFacts presetFacts { *model };
     PresetFolderScanner folderScanner { presetFacts };

@@ -316,30 +316,30 @@ void PresetMenuComponent::labelMouseDown (const MouseEvent& e)
 {
     if (e.mods.isLeftButtonDown())
     {
-        // Held back for the double-click interval: a double click edits the name, and an open
-        // menu would take its second press.
-        menuOnSingleClick.pressed (e, [safeThis = SafePointer<PresetMenuComponent> (this)]
-        {
-            if (safeThis != nullptr && ! safeThis->presetSelection->nameLabel.isBeingEdited())
-                safeThis->showPresetMenu();
-        });
+        // A further press of the click sequence belongs to the name's editor.
+        if (e.getNumberOfClicks() == 1)
+            showPresetMenu (DoubleClickThroughMenu (e));
     }
     else if (e.mods.isRightButtonDown() && midiLearnEnabled)
     {
-        menuOnSingleClick.cancel();
         createMidiLearnMenu()->showMenuAsync (PopupMenu::Options().withTargetComponent (this));
     }
 }
 
-void PresetMenuComponent::showPresetMenu()
+void PresetMenuComponent::showPresetMenu (DoubleClickThroughMenu openingPress)
 {
     rebuildMenu();
 
     // The answer is read against the table as it was shown, whatever rebuilds come in between.
     mainMenu->showMenuAsync (PopupMenu::Options().withTargetComponent (this).withMinimumWidth (195),
-                             [safeThis = SafePointer<PresetMenuComponent> (this), shown = menuEntries] (int itemId)
+                             [safeThis = SafePointer<PresetMenuComponent> (this), shown = menuEntries, openingPress] (int itemId)
                              {
-                                 if (safeThis != nullptr)
+                                 if (safeThis == nullptr)
+                                     return;
+
+                                 if (itemId == 0)
+                                     openingPress.menuClosed (itemId, safeThis->presetSelection->nameLabel);
+                                 else
                                      safeThis->handleMenuResult (itemId, shown);
                              });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/lookandfeel/PopupMenuLookAndFeel.h"
-#include "framework/presets/DeferredSingleClick.h"
+#include "framework/presets/DoubleClickThroughMenu.h"
 #include "framework/presets/PresetFolderScanner.h"
 #include "framework/presets/PresetMenuEntry.h"
 #include "framework/presets/PresetSelectionComponent.h"
@@ -67,13 +67,15 @@ public:
     bool showCurrentPresetName();
 
     //==============================================================================
-    /** The preset popup on a left mouse-down once the double-click interval has passed without
-        another press, the MIDI-learn menu on a right one at once.
+    /** The preset popup on a left mouse-down, the MIDI-learn menu on a right one, both at once; the
+        second press of a double click closes the preset popup again and edits the name instead.
     */
     void labelMouseDown (const MouseEvent& e);
 
-    /** Rebuilds and shows the preset menu; its answer goes to handleMenuResult. */
-    void showPresetMenu();
+    /** Rebuilds and shows the preset menu; its answer goes to handleMenuResult, or, when it closed
+        because a double click on the name began with the press that opened it, to the name's editor.
+    */
+    void showPresetMenu (DoubleClickThroughMenu openingPress = {});
 
     /** What choosing the item with this id does: an option, a forced preset load, or nothing. */
     void handleMenuResult (int itemId);
@@ -197,7 +199,6 @@ private:
     bool listsWhileHidden = true;
     bool menuStale = true;
     QVROpenDialogs openDialogs;
-    DeferredSingleClick menuOnSingleClick;
 
     /** The preset whose name the label shows; an edit renames it only while it is still current. */
     String shownPresetPath;
