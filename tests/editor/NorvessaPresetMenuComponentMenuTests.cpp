@@ -1,5 +1,6 @@
 #include "BrandPresetBarFixture.h"
 #include "PeerMouse.h"
+#include "PresetNameClicks.h"
 #include "RecordingChooserLauncher.h"
 
 namespace
@@ -189,71 +190,18 @@ TEST_F (MenuTest, ADoubleClickOnTheNameEditsItAndASingleClickOpensTheMenu)
     const auto user = writePreset ("User/Bank/Mine.norvessa");
     model.loadPreset (user, true);
 
-    struct Case
-    {
-        const char* name;
-        int presses;
-        int spacingMs;
-        bool edits;
-    };
+    const ScopedPointerPosition pointer;
 
-    const Case cases[] = {
-        { "single click", 1, 0, false },
-        { "double click 80 ms apart", 2, 80, true },
-        { "double click 300 ms apart", 2, 300, true },
-        { "triple click 80 ms apart", 3, 80, true },
-        { "second click after the double-click interval", 2, juce::MouseEvent::getDoubleClickTimeout() + 200, false },
-    };
-
-    // Later tests of this process find the pointer where it was.
-    const auto pointerBefore = juce::Desktop::getMousePosition();
-
-    for (const auto& c : cases)
+    for (const auto& c : PresetNameClick::allCases())
     {
         SCOPED_TRACE (c.name);
         const auto bar = makeBar();
         auto& label = bar->getNameLabel();
-        const auto onName = bar->getLocalPoint (&label, label.getLocalBounds().getCentre());
-        const auto start = PeerMouse::freshTime();
-
-        // An open menu judges where a press lands by the pointer, which a real mouse has on the name.
-        juce::Desktop::setMousePosition (label.getScreenBounds().getCentre());
-
-        for (int i = 0; i < c.presses; ++i)
-        {
-            PeerMouse::click (*bar, onName, start + i * c.spacingMs);
-
-            // The first press opens the menu while it is handled, without waiting for a second one.
-            if (i == 0)
-            {
-                EXPECT_TRUE (PeerMouse::isMenuOpen());
-            }
-        }
-
-        if (c.edits)
-        {
-            EXPECT_TRUE (pumpMessagesUntil ([&label] { return label.isBeingEdited() && ! PeerMouse::isMenuOpen(); }, 2000));
-
-            // Long enough for a menu opened again by a late timer or message to show.
-            EXPECT_FALSE (pumpMessagesUntil (PeerMouse::isMenuOpen, juce::MouseEvent::getDoubleClickTimeout() + 300));
-            EXPECT_TRUE (label.isBeingEdited());
-        }
-        else if (c.presses == 1)
-        {
-            EXPECT_TRUE (pumpMessagesUntil (PeerMouse::isMenuOpen, 2000));
-            EXPECT_FALSE (label.isBeingEdited());
-        }
-        else
-        {
-            // A later press only closes the menu; the editor would open in the menu's answer, before it goes.
-            EXPECT_TRUE (pumpMessagesUntil ([] { return ! PeerMouse::isMenuOpen(); }, 2000));
-            EXPECT_FALSE (label.isBeingEdited());
-        }
+        c.clickAndCheck (*bar, label);
 
         closeAllModalWindows();
     }
 
-    juce::Desktop::setMousePosition (pointerBefore);
     EXPECT_TRUE (user.existsAsFile());
 }
 

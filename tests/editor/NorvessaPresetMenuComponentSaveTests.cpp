@@ -745,15 +745,7 @@ TEST_F (SaveTest, ReturnInTheNewPresetDialogSavesAndEscapeCancels)
         chooseSaveItem (*bar, "Save as new preset...");
         auto* dialog = waitForAlert();
         ASSERT_NE (dialog, nullptr);
-        dialog->getComboBoxComponent ("bank_name")->setText ("Keys", juce::dontSendNotification);
-        auto* name = dialog->getTextEditor ("preset_name");
-        name->setText (c.name, false);
-
-        // Typed where the user types the name, and handed on as the window's peer does.
-        name->grabKeyboardFocus();
-        auto* peer = dialog->getPeer();
-        ASSERT_NE (peer, nullptr);
-        peer->handleKeyPress (juce::KeyPress (c.key));
+        typeNewPresetAndPress (*dialog, "Keys", c.name, c.key);
 
         EXPECT_TRUE (pumpMessagesUntil ([] { return numModalComponents() == 0; }, 2000));
         EXPECT_EQ (preset ("User/Keys/" + juce::String (c.name) + ".norvessa").existsAsFile(), c.saved);
@@ -775,11 +767,6 @@ TEST_F (SaveTest, OffersTheBanksInTheOrderTheMenuListsThem)
     auto* dialog = waitForAlert();
     ASSERT_NE (dialog, nullptr);
 
-    juce::StringArray offered;
-    auto* banks = dialog->getComboBoxComponent ("bank_name");
-    for (int i = 0; i < banks->getNumItems(); ++i)
-        offered.add (banks->getItemText (i));
-
-    EXPECT_EQ (offered, listed);
+    EXPECT_EQ (bankNamesOffered (*dialog), listed);
     pressButton (*dialog, "CANCEL");
 }

@@ -332,7 +332,7 @@ TEST_F (PanelBehaviourTest, DoubleClickOnALinearSliderTypesFromTheValueAsItWas)
             const auto point = inWindow (slider, nearTheMaximum (slider));
             auto opened = false;
 
-            // Another window may take the focus for a moment and close the field; then try again.
+            // The window may not hold the X focus yet when the field asks for it; then try again.
             for (int attempt = 0; attempt < 10 && ! opened; ++attempt)
             {
                 mouse.pause();

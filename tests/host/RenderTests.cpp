@@ -211,6 +211,21 @@ juce::StringArray listFiles (const juce::File& folder)
     return paths;
 }
 
+/** Runs the renderer on arguments it must refuse: a failing exit, one line that names the
+    reason, and no file added, removed or left half-written in `folder`. */
+void expectRefusal (const juce::StringArray& arguments, const juce::String& mentions, const juce::File& folder)
+{
+    const auto filesBefore = listFiles (folder);
+    const auto run = runTool (arguments);
+    EXPECT_NE (run.exitCode, 0);
+
+    const auto lines = linesOf (run.output);
+    ASSERT_EQ (lines.size(), 1) << run.output;
+    EXPECT_TRUE (lines[0].startsWith ("ondrel-render: ")) << lines[0];
+    EXPECT_TRUE (lines[0].contains (mentions)) << lines[0];
+    EXPECT_EQ (listFiles (folder), filesBefore);
+}
+
 class RenderTool : public ::testing::Test
 {
 protected:
@@ -606,17 +621,9 @@ TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExitAndHarmNoFile)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto filesBefore = listFiles (folder.get());
-        const auto run = runTool (c.arguments);
-        EXPECT_NE (run.exitCode, 0);
+        expectRefusal (c.arguments, c.mentions, folder.get());
 
-        const auto lines = linesOf (run.output);
-        ASSERT_EQ (lines.size(), 1) << run.output;
-        EXPECT_TRUE (lines[0].startsWith ("ondrel-render: ")) << lines[0];
-        EXPECT_TRUE (lines[0].contains (c.mentions)) << lines[0];
-
-        // Nothing written, nothing left half-written beside the target, the input intact.
-        EXPECT_EQ (listFiles (folder.get()), filesBefore);
+        // The input intact.
         juce::MemoryBlock bytesAfter;
         ASSERT_TRUE (signalFile.loadFileAsData (bytesAfter));
         EXPECT_TRUE (bytesAfter == signalBytes);
@@ -797,15 +804,7 @@ TEST_F (RenderTool, RefusesWhatIsReallyWrongWithAPresetAFormatOrAnInput)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto filesBefore = listFiles (folder.get());
-        const auto run = runTool (c.arguments);
-        EXPECT_NE (run.exitCode, 0);
-
-        const auto lines = linesOf (run.output);
-        ASSERT_EQ (lines.size(), 1) << run.output;
-        EXPECT_TRUE (lines[0].startsWith ("ondrel-render: ")) << lines[0];
-        EXPECT_TRUE (lines[0].contains (c.mentions)) << lines[0];
-        EXPECT_EQ (listFiles (folder.get()), filesBefore);
+        expectRefusal (c.arguments, c.mentions, folder.get());
     }
 }
 

@@ -406,15 +406,7 @@ TEST_F (PresetDialogs, ReturnInTheNewPresetDialogSavesAndEscapeCancels)
         bar->handleMenuResult (bar->saveAsNewItemId);
         auto* dialog = bar->getOpenDialog();
         ASSERT_NE (dialog, nullptr);
-        dialog->getComboBoxComponent ("bank_name")->setText ("Keys", juce::dontSendNotification);
-        auto* name = dialog->getTextEditor ("preset_name");
-        name->setText (c.name, false);
-
-        // Typed where the user types the name, and handed on as the window's peer does.
-        name->grabKeyboardFocus();
-        auto* peer = dialog->getPeer();
-        ASSERT_NE (peer, nullptr);
-        peer->handleKeyPress (juce::KeyPress (c.key));
+        typeNewPresetAndPress (*dialog, "Keys", c.name, c.key);
 
         EXPECT_TRUE (pumpMessagesUntil ([this] { return bar->getOpenDialog() == nullptr; }, 2000));
         EXPECT_EQ (preset ("User/Keys/" + juce::String (c.name) + ".norvessa").existsAsFile(), c.saved);
@@ -435,11 +427,6 @@ TEST_F (PresetDialogs, NewPresetOffersTheBanksInTheOrderTheMenuListsThem)
     auto* dialog = bar->getOpenDialog();
     ASSERT_NE (dialog, nullptr);
 
-    juce::StringArray offered;
-    auto* banks = dialog->getComboBoxComponent ("bank_name");
-    for (int i = 0; i < banks->getNumItems(); ++i)
-        offered.add (banks->getItemText (i));
-
-    EXPECT_EQ (offered, listed);
+    EXPECT_EQ (bankNamesOffered (*dialog), listed);
     pressButton (*dialog, "Cancel");
 }

@@ -689,7 +689,7 @@ TEST_F (SliderWindowTest, DoubleClickLeavesTheValueAndTheFieldClosesOnIt)
             auto& field = *slider.valueEntryEditor;
             auto opened = false;
 
-            // Another window may take the focus for a moment and close the field; then try again.
+            // The window may not hold the X focus yet when the field asks for it; then try again.
             for (int attempt = 0; attempt < 10 && ! opened; ++attempt)
             {
                 mouse.pause();
@@ -754,6 +754,16 @@ TEST_F (SliderWindowTest, PressThatMovesOnALinearSliderDragsAtOnce)
 }
 
 //==============================================================================
+/** A two-value horizontal slider from 0 to 100 holding 20 and 80, shown in `window`. */
+void placeTwoValueSlider (juce::QVRSlider& slider, juce::Component& window)
+{
+    slider.setSliderStyle (juce::Slider::TwoValueHorizontal);
+    slider.setRange (0.0, 100.0);
+    slider.setMinAndMaxValues (20.0, 80.0);
+    window.addAndMakeVisible (slider);
+    slider.setBounds (0, 0, 220, 40);
+}
+
 struct TwoValueCase
 {
     const char* name;
@@ -770,11 +780,7 @@ TEST (QVRSliderTwoValue, FieldEditsTheThumbNearestThePress)
         SCOPED_TRACE (c.name);
         TestWindow window (300, 100);
         juce::QVRSlider slider;
-        slider.setSliderStyle (juce::Slider::TwoValueHorizontal);
-        slider.setRange (0.0, 100.0);
-        slider.setMinAndMaxValues (20.0, 80.0);
-        window.addAndMakeVisible (slider);
-        slider.setBounds (0, 0, 220, 40);
+        placeTwoValueSlider (slider, window);
         PeerMouse mouse (window);
 
         // A double click moves neither thumb to the mouse.
@@ -801,11 +807,7 @@ TEST (QVRSliderTwoValue, RightClickMovesNeitherThumb)
 {
     TestWindow window (300, 100);
     juce::QVRSlider slider;
-    slider.setSliderStyle (juce::Slider::TwoValueHorizontal);
-    slider.setRange (0.0, 100.0);
-    slider.setMinAndMaxValues (20.0, 80.0);
-    window.addAndMakeVisible (slider);
-    slider.setBounds (0, 0, 220, 40);
+    placeTwoValueSlider (slider, window);
     PeerMouse mouse (window);
 
     mouse.button = juce::ModifierKeys::rightButtonModifier;
