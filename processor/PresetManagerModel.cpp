@@ -73,6 +73,10 @@ void PresetManagerModel::loadPreset (const File& file, bool force)
     // A copy, because the caller may hand us currentPresetFile itself.
     const File fileToLoad (file);
 
+    // Held from the check against the current file to recording the new one, so a state restore
+    // on another thread can never leave one preset's name over another preset's values.
+    const ScopedLock lock (processor->getPresetLock());
+
     if (! isValidPresetFile (fileToLoad))
         return;
 
@@ -141,6 +145,7 @@ File PresetManagerModel::getUserFolder (const String& name)
 
 bool PresetManagerModel::renameCurrentPreset (const String& newName)
 {
+    const ScopedLock lock (processor->getPresetLock());
     const auto current = currentPresetFile.get();
 
     if (current.getFileNameWithoutExtension().isEmpty() || ! isValidPresetName (newName))
@@ -172,6 +177,8 @@ bool PresetManagerModel::renameCurrentPreset (const String& newName)
 
 bool PresetManagerModel::overwriteCurrentPreset()
 {
+    // The file named and the values written must be those of one preset in effect.
+    const ScopedLock lock (processor->getPresetLock());
     const auto target = currentPresetFile.get();
 
     if (target.getFullPathName().isEmpty() || ! target.existsAsFile())

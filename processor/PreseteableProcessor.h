@@ -22,6 +22,12 @@ public:
     virtual std::unique_ptr<XmlElement> createPresetXml() = 0;
 
     virtual String getPresetTag() = 0;
+
+    /** Held (re-entrantly) by every state restore, state copy and preset load, rename or
+        overwrite, so the preset in effect and the values that play always change together,
+        whichever threads the host and the editor use. The audio thread never takes it.
+    */
+    virtual const CriticalSection& getPresetLock() const noexcept = 0;
 };
 
 } // namespace juce

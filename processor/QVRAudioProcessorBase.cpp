@@ -31,6 +31,11 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     const auto* end = std::find (text, text + available, '\0');
     const auto length = (int) (end - text);
 
+    // A state of ours is a few kilobytes; a larger text is refused before it is parsed, with the
+    // same bound as the files we read.
+    if (length > juce::QVRXmlFile::maximumFileSize)
+        return {};
+
     if (! juce::CharPointer_UTF8::isValidString (text, length))
         return {};
 
@@ -138,6 +143,7 @@ bool QVRAudioProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) 
 //==============================================================================
 void QVRAudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (presetLock);
     auto copy = parameterTree.copyState();
     auto additionalData = getOrCreateChildWithId (QVR::StateKeys::additionalData, copy);
 
@@ -175,6 +181,7 @@ void QVRAudioProcessorBase::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr)
         return;
 
+    const juce::ScopedLock lock (presetLock);
     const auto ownType = parameterTree.state.getType();
 
     // Compared here rather than through hasTagName, which accepts a case-only difference but
@@ -242,6 +249,7 @@ void QVRAudioProcessorBase::parameterChanged (const juce::String&, float)
 
 std::unique_ptr<juce::XmlElement> QVRAudioProcessorBase::createPresetXml()
 {
+    const juce::ScopedLock lock (presetLock);
     getOrCreateChildWithId (QVR::StateKeys::additionalData, parameterTree.state);
 
     // A flushed copy, so the preset carries the latest parameter values.
@@ -263,6 +271,8 @@ std::unique_ptr<juce::XmlElement> QVRAudioProcessorBase::createPresetXml()
 
 bool QVRAudioProcessorBase::loadPresetFile (const juce::File& file, int mode)
 {
+    const juce::ScopedLock lock (presetLock);
+
     if (mode == 0)
     {
         // Read once and use what was read: the file may have changed since it was validated.

@@ -65,8 +65,10 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameterTree; }
 
+    const juce::CriticalSection& getPresetLock() const noexcept override { return presetLock; }
+
     //==============================================================================
-    juce::String presetPath;                       // state thread and message thread
+    juce::String presetPath;                       // state thread and message thread, under presetLock
     std::atomic<bool> editorVisible { false };     // written on the message thread, read on the audio thread
     double sampleRate = 44100.0;
     int blockSize = 1024;
@@ -98,6 +100,9 @@ protected:
     void sanitiseParameterValues (juce::ValueTree& tree) const;
 
 private:
+    /** Serialises state calls with preset loads, renames and overwrites (see getPresetLock). */
+    juce::CriticalSection presetLock;
+
     void replaceParameterTree (const juce::ValueTree& newTree);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVRAudioProcessorBase)

@@ -64,8 +64,10 @@ public:
 
     std::unique_ptr<juce::XmlElement> createPresetXml() override { return std::make_unique<juce::XmlElement> (presetTag); }
     String getPresetTag() override { return presetTag; }
+    const juce::CriticalSection& getPresetLock() const noexcept override { return presetLock; }
 
     std::vector<String>& log;
+    juce::CriticalSection presetLock;
     juce::AudioParameterFloat* mix = nullptr;
     juce::AudioParameterFloat* in = nullptr;
 };

@@ -85,8 +85,10 @@ public:
     }
 
     String getPresetTag() override { return presetTag; }
+    const juce::CriticalSection& getPresetLock() const noexcept override { return presetLock; }
 
     std::vector<Load> loads;
+    juce::CriticalSection presetLock;
     int presetXmlRequests = 0;
     bool canReadAtLoad = true;
 };

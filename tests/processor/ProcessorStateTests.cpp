@@ -209,6 +209,12 @@ TEST (ProcessorState, HostileBlocksLeaveTheProcessorAsItWas)
                                   "<norvessa_ondrel><PARAM id=\"paramDepth\" value=\"&a;\"/></norvessa_ondrel>") });
     cases.push_back ({ "an attribute named twice in one tag",
                        makeBlock (valid.replace ("<norvessa_ondrel>", "<norvessa_ondrel a=\"1\" a=\"2\">")) });
+    {
+        // Valid in every other way: only its size, just over the 1 MiB bound, refuses it.
+        const auto padding = juce::String::repeatedString ("x", 1024 * 1024);
+        cases.push_back ({ "a valid state over 1 MiB",
+                           makeBlock (valid.replace ("<norvessa_ondrel>", "<norvessa_ondrel padding=\"" + padding + "\">")) });
+    }
     cases.push_back ({ "random bytes", [] { juce::MemoryBlock m (4096); juce::Random r (7); r.fillBitsRandomly (m.getData(), m.getSize()); return m; }() });
 
     for (auto& c : cases)
@@ -225,6 +231,26 @@ TEST (ProcessorState, HostileBlocksLeaveTheProcessorAsItWas)
         EXPECT_EQ (saveState (*processor), before);
         EXPECT_FLOAT_EQ (parameterValue (*processor, ids::depth), 42.0f);
     }
+}
+
+TEST (ProcessorState, AStateOfExactly1MiBStillRestores)
+{
+    ProcessorFixture fixture;
+    auto source = fixture.makeProcessor();
+    setParameter (*source, ids::depth, 5);
+    const auto valid = stateText (saveState (*source));
+
+    const auto tag = juce::String ("<norvessa_ondrel padding=\"\">");
+    ASSERT_TRUE (valid.contains ("<norvessa_ondrel>"));
+    const auto paddingLength = 1024 * 1024 - (int) valid.getNumBytesAsUTF8() - (tag.length() - 17);
+    const auto text = valid.replace ("<norvessa_ondrel>", "<norvessa_ondrel padding=\"" + juce::String::repeatedString ("x", paddingLength) + "\">");
+    ASSERT_EQ ((int) text.getNumBytesAsUTF8(), 1024 * 1024);
+
+    auto processor = fixture.makeProcessor();
+    const auto block = makeBlock (text);
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_FLOAT_EQ (parameterValue (*processor, ids::depth), 5.0f);
 }
 
 // JUCE reads a "base64:" attribute as a block of the size written before its dot.
