@@ -6,6 +6,7 @@
 #include "processor/QVRMidiDispatcher.h"
 #include "processor/QVRMidiMappingsModel.h"
 #include "processor/QVRModelFolders.h"
+#include "processor/UndoTransactionPerChange.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -102,6 +103,8 @@ protected:
 private:
     /** Serialises state calls with preset loads, renames and overwrites (see getPresetLock). */
     juce::CriticalSection presetLock;
+
+    juce::UndoTransactionPerChange undoTransactionPerChange { parameterTree.state, undoManager };
 
     void replaceParameterTree (const juce::ValueTree& newTree);
 
