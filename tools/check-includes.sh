@@ -3,30 +3,70 @@
 #   engine/     only itself, the standard library, juce_core and juce_audio_basics
 #   processor/  never framework/ or editor/
 #   framework/  never editor/
+# An included path is judged after its "." and ".." segments are resolved, so
+# "engine/../processor/X.h" counts as processor/X.h and a path that climbs out of its folder
+# ("../editor/X.h") as the folder it lands in.
 # Usage: check-includes.sh [source root], the project's root by default.
 set -u
 
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
-include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 found=0
 
-# $1 the folder, $2 a Perl regular expression for the forbidden include, $3 what it breaks.
+# Every C, C++ and Objective-C source or header, inline and template files included.
+sources()
+{
+    find "$1" -type f \( -iname '*.h' -o -iname '*.hh' -o -iname '*.hpp' -o -iname '*.hxx' -o -iname '*.h++' \
+                         -o -iname '*.inl' -o -iname '*.ipp' -o -iname '*.tpp' -o -iname '*.txx' -o -iname '*.ixx' \
+                         -o -iname '*.c' -o -iname '*.cc' -o -iname '*.cpp' -o -iname '*.cxx' -o -iname '*.c++' \
+                         -o -iname '*.m' -o -iname '*.mm' \) -print0
+}
+
+# Prints FILE:LINE:TEXT for each #include in the files named on the command line whose
+# resolved path matches the Perl regular expression in $RULE.
+matchingIncludes()
+{
+    RULE="$1" perl -ne '
+        BEGIN { $rule = qr/$ENV{RULE}/; }
+        if (/^\s*#\s*include\s*[<"]([^>"]*)[>"]/)
+        {
+            my @kept;
+            for my $segment (split m{/+}, $1)
+            {
+                next if $segment eq "" || $segment eq ".";
+                if ($segment eq "..") { if (@kept && $kept[-1] ne "..") { pop @kept; } else { push @kept, ".."; } next; }
+                push @kept, $segment;
+            }
+            shift @kept while @kept && $kept[0] eq "..";
+            my $resolved = join "/", @kept;
+            chomp (my $text = $_);
+            print "$ARGV:$.:$text\n" if $resolved =~ $rule;
+        }
+        close ARGV if eof;
+    ' "${@:2}"
+}
+
+# $1 the folder, $2 a Perl regular expression for the forbidden resolved path, $3 what it breaks.
 forbid()
 {
     local folder="$root/$1"
     [ -d "$folder" ] || return 0
 
+    local files=()
+    while IFS= read -r -d '' file; do
+        files+=("$file")
+    done < <(sources "$folder")
+    [ "${#files[@]}" -gt 0 ] || return 0
+
     while IFS= read -r hit; do
         echo "${hit#"$root"/}: $3"
         found=1
-    done < <(find "$folder" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.mm' \) \
-                 -exec grep -HnP "$include$2" {} + | sort -t: -k1,1 -k2,2n)
+    done < <(matchingIncludes "$2" "${files[@]}" | LC_ALL=C sort -t: -k1,1 -k2,2n)
 }
 
-forbid engine    '(\.\./)*(processor|framework|editor)/' 'the engine knows neither host nor screen'
-forbid engine    '(?!juce_core/|juce_audio_basics/)(juce_\w+/|JuceHeader\.h)' 'the engine uses only juce_core and juce_audio_basics'
-forbid processor '(\.\./)*(framework|editor)/' 'the processor knows no editor code'
-forbid framework '(\.\./)*editor/' 'the framework knows no product editor'
+forbid engine    '^(processor|framework|editor)/' 'the engine knows neither host nor screen'
+forbid engine    '^(?!(juce_core|juce_audio_basics)(/|\.h$))juce_\w+|(^|/)JuceHeader\.h$' 'the engine uses only juce_core and juce_audio_basics'
+forbid processor '^(framework|editor)/' 'the processor knows no editor code'
+forbid framework '^editor/' 'the framework knows no product editor'
 
 if [ "$found" -ne 0 ]; then
     echo "Includes cross a layer boundary (see docs/ARCHITECTURE.md)." >&2

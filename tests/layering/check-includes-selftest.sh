@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows that tools/check-includes.sh passes a tree that keeps to its layers and fails one that
-# does not, naming each offending include by file and line and nothing else.
+# does not, naming each offending include by file and line and nothing else: also an include
+# that climbs back out with ".." into a folder it may not use, and one in any kind of source file.
 set -u
 
 check="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/check-includes.sh"
@@ -21,6 +22,8 @@ printf '#include <juce_core/juce_core.h>\n#include <juce_audio_basics/juce_audio
 printf '#include "engine/Clean.h"\n#include <juce_audio_processors/juce_audio_processors.h>\n' > "$tree/processor/Clean.h"
 printf '#include "processor/Clean.h"\n#include <juce_gui_basics/juce_gui_basics.h>\n' > "$tree/framework/base/Clean.h"
 printf '#include "framework/base/Clean.h"\n' > "$tree/editor/Clean.h"
+printf '#include "engine/../engine/Clean.h"\n#include <juce_core/../juce_audio_basics/juce_audio_basics.h>\n#include "./Clean.h"\n' > "$tree/engine/Climbs.inl"
+printf '#include "../base/Clean.h"\n#include "processor/../framework/base/Clean.h"\n' > "$tree/framework/base/Climbs.hxx"
 
 output="$("$check" "$tree" 2>/dev/null)"
 expect "$?" 0 "a tree that keeps to its layers must pass"
@@ -28,14 +31,21 @@ expect "$?" 0 "a tree that keeps to its layers must pass"
 printf '// #include "editor/Ignored.h" is only a comment\n#include <juce_graphics/juce_graphics.h>\n#include "processor/Clean.h"\n  #  include <JuceHeader.h>\n' > "$tree/engine/Bad.cpp"
 printf '\n#include "../framework/base/Clean.h"\n' > "$tree/processor/Bad.h"
 printf '#include "processor/Clean.h"\n\n\n#include "editor/Clean.h"\n' > "$tree/framework/base/Bad.cpp"
+printf '#include "engine/../processor/Clean.h"\n#include <juce_audio_basics/../juce_audio_processors/juce_audio_processors.h>\n' > "$tree/engine/BadClimb.cpp"
+printf '#include "engine/Clean.h"\n#include "editor/Clean.h"\n' > "$tree/engine/BadInline.inl"
+printf '#include "framework/base/../../editor/Clean.h"\n' > "$tree/processor/BadTemplate.ipp"
 
 output="$("$check" "$tree" 2>/dev/null)"
 status=$?
 expect "$status" 1 "a tree that crosses its layers must fail"
 expect "$output" 'engine/Bad.cpp:3:#include "processor/Clean.h": the engine knows neither host nor screen
+engine/BadClimb.cpp:1:#include "engine/../processor/Clean.h": the engine knows neither host nor screen
+engine/BadInline.inl:2:#include "editor/Clean.h": the engine knows neither host nor screen
 engine/Bad.cpp:2:#include <juce_graphics/juce_graphics.h>: the engine uses only juce_core and juce_audio_basics
 engine/Bad.cpp:4:  #  include <JuceHeader.h>: the engine uses only juce_core and juce_audio_basics
+engine/BadClimb.cpp:2:#include <juce_audio_basics/../juce_audio_processors/juce_audio_processors.h>: the engine uses only juce_core and juce_audio_basics
 processor/Bad.h:2:#include "../framework/base/Clean.h": the processor knows no editor code
+processor/BadTemplate.ipp:1:#include "framework/base/../../editor/Clean.h": the processor knows no editor code
 framework/base/Bad.cpp:4:#include "editor/Clean.h": the framework knows no product editor' "each offending include, by file and line"
 
 exit "$failed"
