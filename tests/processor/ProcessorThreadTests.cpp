@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace ids = ondrel::ParameterIDs;
@@ -56,6 +57,26 @@ struct PresetsAndTheirStates
     juce::MemoryBlock states[count];
 };
 
+/** A thread that runs its loop until the scope ends, however the test leaves it. */
+class ThreadRunningWhileInScope
+{
+public:
+    explicit ThreadRunningWhileInScope (std::function<void (const std::atomic<bool>&)> loop)
+        : thread ([this, loop = std::move (loop)] { loop (running); })
+    {
+    }
+
+    ~ThreadRunningWhileInScope()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
 juce::String treePresetPath (NorvessaOndrelAudioProcessor& processor)
 {
     return processor.getParameterTree().state.getChildWithProperty ("id", QVR::StateKeys::additionalData)
@@ -72,9 +93,8 @@ TEST (ProcessorThreads, StateRestoresAgainstPresetLoadsKeepThePresetWithItsValue
     const PresetsAndTheirStates presets (fixture);
     auto processor = fixture.makeProcessor();
 
-    std::atomic<bool> running { true };
     std::atomic<int> restores { 0 };
-    std::thread hostStateThread ([&]
+    const ThreadRunningWhileInScope hostStateThread ([&] (const std::atomic<bool>& running)
     {
         for (int n = 0; running; ++n)
         {
@@ -107,8 +127,6 @@ TEST (ProcessorThreads, StateRestoresAgainstPresetLoadsKeepThePresetWithItsValue
         ASSERT_FLOAT_EQ (parameterValue (*processor, ids::rate), PresetsAndTheirStates::rateOf (index)) << "round " << rounds;
     }
 
-    running = false;
-    hostStateThread.join();
     EXPECT_GT (restores.load(), 0);
 }
 
