@@ -542,7 +542,7 @@ TEST_F (RenderOutputs, AnInterruptWhileTheOutputIsWrittenRemovesTheTemporaryFile
         const auto status = run.finish();
         ASSERT_TRUE (WIFSIGNALED (status)) << "the run ended before the signal: " << run.output();
         EXPECT_EQ (WTERMSIG (status), c.signalNumber);
-        EXPECT_FALSE (hasTemporary());
+        EXPECT_FALSE (hasTemporary()) << listed (namesIn (place));
         EXPECT_TRUE (Found::at (target.getFullPathName()) == before);
         EXPECT_EQ (listed (namesIn (place)), c.fileName);
     }

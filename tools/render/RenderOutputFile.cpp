@@ -224,6 +224,7 @@ bool RenderOutputFile::write (const Producer& produce, juce::String& error) cons
     }
 
     juce::String temporary;
+    TemporaryFileGuard guard;
     const auto descriptor = createBeside (destination.path, temporary);
 
     if (descriptor < 0)
@@ -232,7 +233,7 @@ bool RenderOutputFile::write (const Producer& produce, juce::String& error) cons
         return false;
     }
 
-    const TemporaryFileGuard guard (temporary);
+    guard.watch (temporary);
     FileDescriptorOutputStream stream (descriptor);
     auto written = true;
 
