@@ -283,7 +283,7 @@ class RenderOutputs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Everyone reads the input, and nobody may add files to a folder made theirs.
+        // The input is readable by every user, the one the unprivileged case runs as included.
         ASSERT_EQ (::chmod (folder.get().getFullPathName().toRawUTF8(), 0755), 0);
         ToolRun signal ({ "--generate-test-signal", "1", "--rate", "44100", input().getFullPathName() }, folder.get(), false);
         ASSERT_EQ (signal.exitCode(), 0) << signal.output();
@@ -305,6 +305,14 @@ protected:
     }
 
     TempFolder folder;
+};
+
+/** Who runs a case: whoever runs the test, only root, or nobody (dropped to from root). */
+enum class RunAs
+{
+    anyone,
+    root,
+    nobody
 };
 
 /** What a case finds before the run, laid out in its own folder. */
@@ -363,25 +371,25 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
         There there;
         const char* fileName;
         mode_t permissions;
-        bool asNobody;
+        RunAs runAs;
         bool endOptions;
         const char* audioRefusal;   // nullptr: the audio writers write it
         const char* stateRefusal;   // nullptr: --save-state writes it
     };
 
     const Case cases[] = {
-        { "nothing there yet", There::nothing, "out.wav", 0, false, false, nullptr, nullptr },
-        { "a file is replaced and keeps its permissions", There::file, "out.wav", 0640, false, false, nullptr, nullptr },
-        { "root writes a read-only file as its shell would", There::file, "out.wav", 0444, false, false, nullptr, nullptr },
-        { "a read-only file of the user's own", There::file, "out.wav", 0444, true, false, "Permission denied", "Permission denied" },
-        { "a named pipe is written into", There::pipe, "pipe", 0, false, false, nullptr, nullptr },
-        { "a character device is written into", There::device, "null", 0, false, false, nullptr, nullptr },
-        { "a device that takes nothing", There::fullDevice, "full", 0, false, false, "No space left on device", "No space left on device" },
-        { "a link to a file", There::linkToFile, "link.wav", 0, false, false, nullptr, nullptr },
-        { "a link to a file not there yet", There::linkToNothing, "link.wav", 0, false, false, nullptr, nullptr },
-        { "a directory", There::directory, "out.wav", 0, false, false, "Is a directory", "Is a directory" },
-        { "an extension the tool does not write", There::nothing, "out.mp3", 0, false, false, "WAV (.wav) or FLAC (.flac), not .mp3", nullptr },
-        { "a name starting with - after --", There::nothing, "-x.wav", 0, false, true, nullptr, nullptr },
+        { "nothing there yet", There::nothing, "out.wav", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a file is replaced and keeps its permissions", There::file, "out.wav", 0640, RunAs::anyone, false, nullptr, nullptr },
+        { "root writes a read-only file as its shell would", There::file, "out.wav", 0444, RunAs::root, false, nullptr, nullptr },
+        { "a read-only file of the user's own", There::file, "out.wav", 0444, RunAs::nobody, false, "Permission denied", "Permission denied" },
+        { "a named pipe is written into", There::pipe, "pipe", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a character device is written into", There::device, "null", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a device that takes nothing", There::fullDevice, "full", 0, RunAs::anyone, false, "No space left on device", "No space left on device" },
+        { "a link to a file", There::linkToFile, "link.wav", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a link to a file not there yet", There::linkToNothing, "link.wav", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a directory", There::directory, "out.wav", 0, RunAs::anyone, false, "Is a directory", "Is a directory" },
+        { "an extension the tool does not write", There::nothing, "out.mp3", 0, RunAs::anyone, false, "WAV (.wav) or FLAC (.flac), not .mp3", nullptr },
+        { "a name starting with - after --", There::nothing, "-x.wav", 0, RunAs::anyone, true, nullptr, nullptr },
     };
 
     const auto isRoot = ::geteuid() == 0;
@@ -397,7 +405,7 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
         {
             SCOPED_TRACE (juce::String (describe (writer)) + ": " + c.name);
 
-            if (c.asNobody && ! isRoot)
+            if (c.runAs != RunAs::anyone && ! isRoot)
             {
                 skippedAsNotRoot = true;
                 continue;
@@ -405,8 +413,8 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
 
             const auto place = folder / ("case-" + juce::String (++placeNumber));
             ASSERT_TRUE (place.createDirectory());
-            const auto owner = c.asNobody ? nobody : ::geteuid();
-            const auto group = c.asNobody ? (gid_t) nobody : ::getegid();
+            const auto owner = c.runAs == RunAs::nobody ? nobody : ::geteuid();
+            const auto group = c.runAs == RunAs::nobody ? (gid_t) nobody : ::getegid();
             ASSERT_EQ (::chown (place.getFullPathName().toRawUTF8(), owner, group), 0);
 
             const auto givenFile = place.getChildFile (c.fileName);
@@ -436,7 +444,7 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
             const auto argumentTarget = c.endOptions ? juce::String (c.fileName) : given;
             ToolRun run (argumentsFor (writer, input().getFullPathName(), argumentTarget, c.endOptions,
                                        place.getChildFile ("scratch.wav").getFullPathName()),
-                         place, c.asNobody);
+                         place, c.runAs == RunAs::nobody);
             const auto exitCode = run.exitCode();
             const auto piped = reader != nullptr ? reader->finish() : std::string();
             const auto* refusal = writer == Writer::savedState ? c.stateRefusal : c.audioRefusal;
@@ -503,7 +511,7 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
     }
 
     if (skippedAsNotRoot)
-        GTEST_SKIP() << "the read-only file of an ordinary user's own needs root to drop to nobody; the other cases passed";
+        GTEST_SKIP() << "the cases of root and of an ordinary user dropped to from root need root; the others passed";
 }
 
 TEST_F (RenderOutputs, AnInterruptWhileTheOutputIsWrittenRemovesTheTemporaryFileAndLeavesTheOutputAsItWas)
