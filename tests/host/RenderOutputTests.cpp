@@ -291,17 +291,28 @@ protected:
 
     juce::File input() const { return folder / "signal.wav"; }
 
-    /** What `writer` writes to a new plain file, for comparing what it writes elsewhere. */
-    std::string expectedFrom (Writer writer)
+    /** What `writer` writes to a new plain file named like `fileName`, for comparing what it
+        writes elsewhere.
+    */
+    std::string expectedFrom (Writer writer, const juce::String& fileName)
     {
-        const auto place = folder / ("expected-" + juce::String ((int) writer));
-        place.createDirectory();
-        const auto target = place.getChildFile (writer == Writer::savedState ? "state.bin" : "out.wav");
-        ToolRun run (argumentsFor (writer, input().getFullPathName(), target.getFullPathName(), false,
-                                   place.getChildFile ("scratch.wav").getFullPathName()),
-                     place, false);
-        EXPECT_EQ (run.exitCode(), 0) << run.output();
-        return Found::at (target.getFullPathName()).content;
+        auto extension = juce::String (fileName.endsWith (".flac") ? ".flac" : ".wav");
+
+        if (writer == Writer::savedState)
+            extension = ".bin";
+
+        const auto place = folder / ("expected-" + juce::String ((int) writer) + extension);
+
+        if (! place.isDirectory())
+        {
+            place.createDirectory();
+            ToolRun run (argumentsFor (writer, input().getFullPathName(), place.getChildFile ("out" + extension).getFullPathName(),
+                                       false, place.getChildFile ("scratch.wav").getFullPathName()),
+                         place, false);
+            EXPECT_EQ (run.exitCode(), 0) << run.output();
+        }
+
+        return Found::at (place.getChildFile ("out" + extension).getFullPathName()).content;
     }
 
     TempFolder folder;
@@ -383,6 +394,7 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
         { "root writes a read-only file as its shell would", There::file, "out.wav", 0444, RunAs::root, false, nullptr, nullptr },
         { "a read-only file of the user's own", There::file, "out.wav", 0444, RunAs::nobody, false, "Permission denied", "Permission denied" },
         { "a named pipe is written into", There::pipe, "pipe", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a named pipe takes FLAC, finished before it is sent", There::pipe, "pipe.flac", 0, RunAs::anyone, false, nullptr, nullptr },
         { "a character device is written into", There::device, "null", 0, RunAs::anyone, false, nullptr, nullptr },
         { "a device that takes nothing", There::fullDevice, "full", 0, RunAs::anyone, false, "No space left on device", "No space left on device" },
         { "a link to a file", There::linkToFile, "link.wav", 0, RunAs::anyone, false, nullptr, nullptr },
@@ -398,12 +410,11 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
 
     for (const auto writer : { Writer::audio, Writer::savedState, Writer::testSignal })
     {
-        const auto expected = expectedFrom (writer);
-        ASSERT_FALSE (expected.empty());
-
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (describe (writer)) + ": " + c.name);
+            const auto expected = expectedFrom (writer, c.fileName);
+            ASSERT_FALSE (expected.empty());
 
             if (c.runAs != RunAs::anyone && ! isRoot)
             {
