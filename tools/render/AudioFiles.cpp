@@ -4,7 +4,6 @@
 #include "tools/render/WavEncoder.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <vector>
