@@ -1,9 +1,9 @@
 #include "tools/render/AudioFiles.h"
 
+#include "tools/render/RenderOutputFile.h"
 #include "tools/render/WavEncoder.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -187,7 +187,7 @@ bool readWideWav (const juce::File& file, const WideWav& layout, InputAudio& inp
     return true;
 }
 
-bool writeWavStream (juce::FileOutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate,
+bool writeWavStream (juce::OutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate,
                      SampleFormat format, juce::int64& clippedSamples, juce::String& error)
 {
     if (! WavEncoder::write (stream, audio, sampleRate, format, clippedSamples))
@@ -199,13 +199,18 @@ bool writeWavStream (juce::FileOutputStream& stream, const juce::AudioBuffer<flo
     return true;
 }
 
-bool writeFlacStream (std::unique_ptr<juce::FileOutputStream> stream, const juce::AudioBuffer<float>& audio,
-                      double sampleRate, SampleFormat format, juce::int64& clippedSamples, juce::String& error)
+/** Encodes in memory, because JUCE's FLAC writer goes back to finish the header, which a pipe
+    cannot, and then writes the finished bytes to `stream`.
+*/
+bool writeFlacStream (juce::OutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate,
+                      SampleFormat format, juce::int64& clippedSamples, juce::String& error)
 {
+    juce::MemoryBlock encoded;
+    auto memory = std::make_unique<juce::MemoryOutputStream> (encoded, false);
     juce::FlacAudioFormat flac;
     constexpr int bestCompression = 8;
-    const std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (
-        stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), getBitsPerSample (format), {}, bestCompression));
+    std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (
+        memory.get(), sampleRate, (unsigned int) audio.getNumChannels(), getBitsPerSample (format), {}, bestCompression));
 
     if (writer == nullptr)
     {
@@ -213,8 +218,8 @@ bool writeFlacStream (std::unique_ptr<juce::FileOutputStream> stream, const juce
         return false;
     }
 
-    // The writer owns the stream now and finishes the file when it is deleted.
-    stream.release();
+    // The writer owns the memory stream now and finishes the encoding when it is deleted.
+    memory.release();
 
     // The samples are rounded here, as the WAV encoder rounds them, and handed over as JUCE's
     // left-aligned 32-bit words, so PCM read in and written out again keeps every bit.
@@ -253,7 +258,8 @@ bool writeFlacStream (std::unique_ptr<juce::FileOutputStream> stream, const juce
         }
     }
 
-    return true;
+    writer.reset();
+    return stream.write (encoded.getData(), encoded.getSize());
 }
 } // namespace
 
@@ -337,46 +343,12 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
 bool AudioFiles::write (const juce::File& file, OutputContainer container, const juce::AudioBuffer<float>& audio,
                         double sampleRate, SampleFormat format, juce::int64& clippedSamples, juce::String& error)
 {
-    const auto path = file.getFullPathName();
-    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
+    return RenderOutputFile (file).write ([&] (juce::OutputStream& stream, juce::String& encodingError)
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-
-        if (! stream->openedOk())
-        {
-            error = "cannot write " + path + ": " + stream->getStatus().getErrorMessage();
-            return false;
-        }
-
-        if (container == OutputContainer::flac)
-        {
-            if (! writeFlacStream (std::move (stream), audio, sampleRate, format, clippedSamples, error))
-                return false;
-        }
-        else
-        {
-            if (! writeWavStream (*stream, audio, sampleRate, format, clippedSamples, error))
-                return false;
-
-            stream->flush();
-
-            if (stream->getStatus().failed())
-            {
-                error = "writing " + path + " failed: " + stream->getStatus().getErrorMessage();
-                return false;
-            }
-        }
-    }
-
-    // A rename replaces the target in one step, so it is never seen half written.
-    if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), path.toRawUTF8()) != 0)
-    {
-        error = "cannot replace " + path + " with the finished output";
-        return false;
-    }
-
-    return true;
+        return container == OutputContainer::flac
+                   ? writeFlacStream (stream, audio, sampleRate, format, clippedSamples, encodingError)
+                   : writeWavStream (stream, audio, sampleRate, format, clippedSamples, encodingError);
+    }, error);
 }
 
 } // namespace ondrel

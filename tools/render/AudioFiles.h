@@ -24,8 +24,8 @@ struct AudioFiles
     */
     static bool read (const juce::File& file, InputAudio& input, juce::String& error);
 
-    /** Writes a WAV or FLAC file in `format` beside `file` and renames it over `file` once it is
-        complete, so a failed write never leaves half a file or harms what was there. Counts
+    /** Writes a WAV or FLAC file in `format` to `file` as RenderOutputFile puts it there, so a
+        failed write never leaves half a file or harms what was there. Counts
         the samples clipped to full scale into `clippedSamples`. False with a reason in `error`.
         FLAC takes only the formats `flacCanWrite` accepts.
     */

@@ -5,6 +5,7 @@
 #include "tools/render/ParameterList.h"
 #include "tools/render/PresetState.h"
 #include "tools/render/RenderOptions.h"
+#include "tools/render/RenderOutputFile.h"
 #include "tools/render/RenderProgress.h"
 #include "tools/render/Renderer.h"
 #include "tools/render/StateFile.h"
@@ -125,8 +126,35 @@ bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
     return true;
 }
 
+/** Refuses an audio output whose name promises a format this tool does not write; a name without
+    an extension (/dev/null, a pipe) gets WAV.
+*/
+bool checkOutputName (const juce::File& output, juce::String& error)
+{
+    const auto extension = output.getFileExtension();
+
+    if (extension.isEmpty() || output.hasFileExtension ("wav;flac"))
+        return true;
+
+    error = "cannot write " + output.getFullPathName() + ": outputs are WAV (.wav) or FLAC (.flac), not " + extension;
+    return false;
+}
+
+/** Whether every file this run writes could be written, asked before a render that may be long. */
+bool checkWritable (const ondrel::RenderOptions& options, juce::String& error)
+{
+    for (const auto& written : { options.output, options.saveStateFile })
+        if (written != juce::File() && ! ondrel::RenderOutputFile (written).check (error))
+            return false;
+
+    return true;
+}
+
 int generateTestSignal (const ondrel::RenderOptions& options)
 {
+    if (juce::String error; ! checkOutputName (options.output, error))
+        return fail (error, usageError);
+
     const auto rate = options.sampleRate > 0.0 ? options.sampleRate : 44100.0;
     // The signal is made in 32-bit float.
     const auto format = chooseOutputFormat (options, 32, true);
@@ -160,8 +188,11 @@ int render (const ondrel::RenderOptions& options)
 {
     juce::String error;
 
-    if (! checkOutputs (options, error))
+    if (! checkOutputs (options, error) || ! checkOutputName (options.output, error))
         return fail (error, usageError);
+
+    if (! checkWritable (options, error))
+        return fail (error, runError);
 
     ondrel::InputAudio input;
 
@@ -257,7 +288,7 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
-    if (arguments.isEmpty() || arguments.contains ("--help") || arguments.contains ("-h"))
+    if (ondrel::RenderOptions::asksForHelp (arguments))
     {
         std::cout << ondrel::RenderOptions::getUsage();
         return arguments.isEmpty() ? usageError : 0;

@@ -60,12 +60,30 @@ juce::String RenderOptions::getUsage()
            "  --bundle PATH       the .vst3 bundle (default: this build's, else ~/.vst3/Norvessa Ondrel.vst3)\n"
            "  --generate-test-signal SECONDS\n"
            "                      writes a stereo test signal of up to 600 s: a chord with a noise burst\n"
+           "  --                  ends the options, so a file's name may start with -\n"
            "\n"
            "Inputs, mono or stereo: " + juce::String (AudioFiles::readableFormats).replace ("), ", "),\n  ") + ".\n"
-           "Outputs: FLAC when the output's name ends in .flac, WAV otherwise.\n"
+           "Outputs: FLAC when the output's name ends in .flac, WAV when it ends in .wav or has no\n"
+           "extension (/dev/null, a pipe); other extensions are refused.\n"
            "A fresh instance starts from the installed \"Driftwater\" preset when there is one.\n"
-           "The output is written beside its target and renamed over it when complete; an output\n"
-           "that is the input is refused.\n";
+           "A new or existing file is written beside itself and renamed over it when complete,\n"
+           "keeping its permissions; a symbolic link is followed and stays; a pipe or character\n"
+           "device is written into directly. An output the user may not write, or that is the\n"
+           "input, is refused.\n";
+}
+
+bool RenderOptions::asksForHelp (const juce::StringArray& arguments)
+{
+    for (const auto& argument : arguments)
+    {
+        if (argument == "--")
+            break;
+
+        if (argument == "--help" || argument == "-h")
+            return true;
+    }
+
+    return arguments.isEmpty();
 }
 
 std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& arguments, juce::String& error)
@@ -77,7 +95,13 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
     {
         const auto& argument = arguments[i];
 
-        if (! argument.startsWith ("--") || argument == "--")
+        if (argument == "--")
+        {
+            files.addArray (arguments, i + 1);
+            break;
+        }
+
+        if (! argument.startsWith ("--"))
         {
             files.add (argument);
             continue;

@@ -33,6 +33,11 @@ struct RenderOptions
     static std::optional<RenderOptions> parse (const juce::StringArray& arguments, juce::String& error);
 
     static juce::String getUsage();
+
+    /** Whether the command line asks for the usage: no arguments, or --help or -h among the
+        options (not after `--`, which ends them).
+    */
+    static bool asksForHelp (const juce::StringArray& arguments);
 };
 
 } // namespace ondrel

@@ -3,6 +3,7 @@
 #include "processor/QVRXmlFile.h"
 #include "processor/SharedConstants.h"
 #include "tools/render/PresetState.h"
+#include "tools/render/RenderOutputFile.h"
 
 namespace ondrel
 {
@@ -101,14 +102,10 @@ bool StateFile::read (const juce::File& file, juce::MemoryBlock& state, juce::St
 
 bool StateFile::write (const juce::File& file, const juce::MemoryBlock& state, juce::String& error)
 {
-    // replaceWithData writes beside the file and renames over it.
-    if (! file.replaceWithData (state.getData(), state.getSize()))
+    return RenderOutputFile (file).write ([&state] (juce::OutputStream& stream, juce::String&)
     {
-        error = "cannot write the state to " + file.getFullPathName();
-        return false;
-    }
-
-    return true;
+        return stream.write (state.getData(), state.getSize());
+    }, error);
 }
 
 } // namespace ondrel

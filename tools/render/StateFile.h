@@ -14,7 +14,7 @@ struct StateFile
     /** The state in `file`, or false with a one-line reason in `error`. */
     static bool read (const juce::File& file, juce::MemoryBlock& state, juce::String& error);
 
-    /** Replaces `file` with `state` in one step; false with a reason in `error`. */
+    /** Writes `state` to `file` as RenderOutputFile puts it there; false with a reason in `error`. */
     static bool write (const juce::File& file, const juce::MemoryBlock& state, juce::String& error);
 
     /** Far above any real state, low enough that a wrong file is not read into memory whole. */

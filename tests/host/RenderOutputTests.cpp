@@ -1,0 +1,568 @@
+#include "MessagePump.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr uid_t nobody = 65534;
+
+/** One run of the renderer in a child process of its own, in `folder`, with its output in a log
+    there: as a command typed at a shell, with SIGINT and SIGTERM at their defaults; as nobody
+    (every id dropped) when asked.
+*/
+class ToolRun
+{
+public:
+    ToolRun (const juce::StringArray& arguments, const juce::File& folder, bool asNobody)
+        : log (folder.getSiblingFile (folder.getFileName() + ".log"))
+    {
+        std::vector<std::string> words { ONDREL_RENDER_TOOL };
+        for (const auto& argument : arguments)
+            words.push_back (argument.toStdString());
+
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back (word.data());
+        argv.push_back (nullptr);
+
+        const auto where = folder.getFullPathName().toStdString();
+        const auto logDescriptor = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+        if (logDescriptor < 0)
+            return;
+
+        pid = ::fork();
+
+        // Only what is safe between fork and exec runs in the child.
+        if (pid == 0)
+        {
+            sigset_t none;
+            sigemptyset (&none);
+            ::sigprocmask (SIG_SETMASK, &none, nullptr);
+            std::signal (SIGINT, SIG_DFL);
+            std::signal (SIGTERM, SIG_DFL);
+
+            if (::dup2 (logDescriptor, STDOUT_FILENO) < 0 || ::dup2 (logDescriptor, STDERR_FILENO) < 0
+                || ::chdir (where.c_str()) != 0)
+                ::_exit (126);
+
+            if (asNobody && (::setgroups (0, nullptr) != 0 || ::setgid (nobody) != 0 || ::setuid (nobody) != 0))
+                ::_exit (125);
+
+            ::execv (argv[0], argv.data());
+            ::_exit (127);
+        }
+
+        ::close (logDescriptor);
+    }
+
+    ~ToolRun()
+    {
+        if (pid > 0 && status < 0)
+        {
+            ::kill (pid, SIGKILL);
+            finish();
+        }
+
+        log.deleteFile();
+    }
+
+    pid_t getPid() const { return pid; }
+
+    /** Waits for the end; the wait status. */
+    int finish()
+    {
+        while (pid > 0 && status < 0)
+        {
+            int result = 0;
+            if (::waitpid (pid, &result, 0) == pid)
+                status = result;
+            else if (errno != EINTR)
+                break;
+        }
+
+        return status;
+    }
+
+    /** The exit code, or -1 when the run did not exit by itself. */
+    int exitCode()
+    {
+        const auto result = finish();
+        return result >= 0 && WIFEXITED (result) ? WEXITSTATUS (result) : -1;
+    }
+
+    juce::String output() const { return log.loadFileAsString(); }
+
+private:
+    juce::File log;
+    pid_t pid = -1;
+    int status = -1;
+};
+
+/** Reads a named pipe to its end on a thread of its own, holding it open from the start so the
+    writer's open does not wait. `finish` once the writer has gone.
+*/
+class PipeReader
+{
+public:
+    explicit PipeReader (const juce::File& pipe)
+        : descriptor (::open (pipe.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          thread ([this] { run(); })
+    {
+    }
+
+    ~PipeReader() { finish(); }
+
+    bool isOpen() const { return descriptor >= 0; }
+
+    std::string finish()
+    {
+        writerGone = true;
+
+        if (thread.joinable())
+            thread.join();
+
+        if (descriptor >= 0)
+            ::close (descriptor);
+
+        descriptor = -1;
+        return bytes;
+    }
+
+private:
+    void run()
+    {
+        char chunk[1 << 14];
+
+        while (descriptor >= 0)
+        {
+            // Read after the writer has gone, empty means the end.
+            const auto gone = writerGone.load();
+            const auto count = ::read (descriptor, chunk, sizeof (chunk));
+
+            if (count > 0)
+            {
+                bytes.append (chunk, (size_t) count);
+                continue;
+            }
+
+            if ((count == 0 && gone) || (count < 0 && errno != EAGAIN && errno != EINTR))
+                return;
+
+            pollfd waiting { descriptor, POLLIN, 0 };
+            ::poll (&waiting, 1, 5);
+        }
+    }
+
+    int descriptor = -1;
+    std::atomic<bool> writerGone { false };
+    std::string bytes;
+    std::thread thread;
+};
+
+/** What a path is now, without following a link at it. */
+struct Found
+{
+    bool exists = false;
+    mode_t type = 0;         // S_IFREG, S_IFIFO, ...
+    mode_t permissions = 0;
+    uid_t owner = 0;
+    dev_t device = 0;        // for device nodes
+    std::string content;     // a regular file's bytes
+    std::string linksTo;     // a link's text
+
+    static Found at (const juce::String& path)
+    {
+        Found found;
+        struct stat info {};
+
+        if (::lstat (path.toRawUTF8(), &info) != 0)
+            return found;
+
+        found.exists = true;
+        found.type = info.st_mode & S_IFMT;
+        found.permissions = info.st_mode & 07777;
+        found.owner = info.st_uid;
+        found.device = info.st_rdev;
+
+        if (S_ISREG (info.st_mode))
+        {
+            juce::MemoryBlock data;
+            juce::File (path).loadFileAsData (data);
+            found.content.assign (static_cast<const char*> (data.getData()), data.getSize());
+        }
+        else if (S_ISLNK (info.st_mode))
+        {
+            char text[4096];
+            const auto length = ::readlink (path.toRawUTF8(), text, sizeof (text));
+            found.linksTo.assign (text, (size_t) juce::jmax ((ssize_t) 0, length));
+        }
+
+        return found;
+    }
+
+    bool operator== (const Found& other) const
+    {
+        return exists == other.exists && type == other.type && permissions == other.permissions && owner == other.owner
+               && device == other.device && content == other.content && linksTo == other.linksTo;
+    }
+};
+
+/** The names in a folder, hidden ones included, so a left-over temporary file shows. */
+juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+std::string listed (const juce::StringArray& names)
+{
+    return names.joinIntoString (", ").toStdString();
+}
+
+/** The three files the renderer writes. */
+enum class Writer
+{
+    audio,        // the rendered output
+    savedState,   // --save-state
+    testSignal    // --generate-test-signal
+};
+
+const char* describe (Writer writer)
+{
+    return writer == Writer::audio ? "the audio output" : writer == Writer::savedState ? "--save-state" : "--generate-test-signal";
+}
+
+/** The arguments that make `writer` write `target`, with `--` before the file names when asked. */
+juce::StringArray argumentsFor (Writer writer, const juce::String& input, const juce::String& target, bool endOptions,
+                                const juce::String& scratch)
+{
+    const auto separator = endOptions ? juce::StringArray { "--" } : juce::StringArray {};
+    juce::StringArray arguments;
+
+    if (writer == Writer::testSignal)
+        arguments = { "--generate-test-signal", "1" };
+    else if (writer == Writer::savedState)
+        arguments = { "--save-state", target };
+
+    arguments.addArray (separator);
+
+    if (writer == Writer::testSignal)
+        arguments.add (target);
+    else if (writer == Writer::savedState)
+        arguments.addArray ({ input, scratch });
+    else
+        arguments.addArray ({ input, target });
+
+    return arguments;
+}
+
+class RenderOutputs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The input is readable by every user, the one the unprivileged case runs as included.
+        ASSERT_EQ (::chmod (folder.get().getFullPathName().toRawUTF8(), 0755), 0);
+        ToolRun signal ({ "--generate-test-signal", "1", "--rate", "44100", input().getFullPathName() }, folder.get(), false);
+        ASSERT_EQ (signal.exitCode(), 0) << signal.output();
+    }
+
+    juce::File input() const { return folder / "signal.wav"; }
+
+    /** What `writer` writes to a new plain file named like `fileName`, for comparing what it
+        writes elsewhere.
+    */
+    std::string expectedFrom (Writer writer, const juce::String& fileName)
+    {
+        auto extension = juce::String (fileName.endsWith (".flac") ? ".flac" : ".wav");
+
+        if (writer == Writer::savedState)
+            extension = ".bin";
+
+        const auto place = folder / ("expected-" + juce::String ((int) writer) + extension);
+
+        if (! place.isDirectory())
+        {
+            place.createDirectory();
+            ToolRun run (argumentsFor (writer, input().getFullPathName(), place.getChildFile ("out" + extension).getFullPathName(),
+                                       false, place.getChildFile ("scratch.wav").getFullPathName()),
+                         place, false);
+            EXPECT_EQ (run.exitCode(), 0) << run.output();
+        }
+
+        return Found::at (place.getChildFile ("out" + extension).getFullPathName()).content;
+    }
+
+    TempFolder folder;
+};
+
+/** Who runs a case: whoever runs the test, only root, or nobody (dropped to from root). */
+enum class RunAs
+{
+    anyone,
+    root,
+    nobody
+};
+
+/** What a case finds before the run, laid out in its own folder. */
+enum class There
+{
+    nothing,
+    file,            // "what was there", with the case's permissions
+    pipe,
+    device,          // a node like /dev/null
+    fullDevice,      // a node like /dev/full, which refuses every byte
+    linkToFile,      // a link to target.wav, a file
+    linkToNothing,   // a link to target.wav, not there yet
+    directory
+};
+
+const std::string oldContent = "what was there\n";
+
+/** Makes what a case finds at `path`; false when this user cannot. */
+bool layOut (There there, const juce::File& path, mode_t permissions, uid_t owner, gid_t group, bool& usesSystemDevice)
+{
+    const auto raw = path.getFullPathName().toStdString();
+    const auto target = path.getSiblingFile ("target.wav");
+    usesSystemDevice = false;
+
+    switch (there)
+    {
+        case There::nothing:
+            return true;
+        case There::file:
+            return path.replaceWithData (oldContent.data(), oldContent.size()) && ::chown (raw.c_str(), owner, group) == 0
+                   && ::chmod (raw.c_str(), permissions) == 0;
+        case There::pipe:
+            return ::mkfifo (raw.c_str(), 0644) == 0;
+        case There::device:
+        case There::fullDevice:
+            // Root makes a node of its own here, so a fault cannot harm the system's.
+            usesSystemDevice = ::mknod (raw.c_str(), S_IFCHR | 0666, there == There::device ? makedev (1, 3) : makedev (1, 7)) != 0;
+            return true;
+        case There::linkToFile:
+            return target.replaceWithData (oldContent.data(), oldContent.size()) && ::symlink ("target.wav", raw.c_str()) == 0;
+        case There::linkToNothing:
+            return ::symlink ("target.wav", raw.c_str()) == 0;
+        case There::directory:
+            return path.createDirectory();
+    }
+
+    return false;
+}
+} // namespace
+
+TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFollowsLinksAndRefusesWhatItMayNotWrite)
+{
+    struct Case
+    {
+        const char* name;
+        There there;
+        const char* fileName;
+        mode_t permissions;
+        RunAs runAs;
+        bool endOptions;
+        const char* audioRefusal;   // nullptr: the audio writers write it
+        const char* stateRefusal;   // nullptr: --save-state writes it
+    };
+
+    const Case cases[] = {
+        { "nothing there yet", There::nothing, "out.wav", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a file is replaced and keeps its permissions", There::file, "out.wav", 0640, RunAs::anyone, false, nullptr, nullptr },
+        { "root writes a read-only file as its shell would", There::file, "out.wav", 0444, RunAs::root, false, nullptr, nullptr },
+        { "a read-only file of the user's own", There::file, "out.wav", 0444, RunAs::nobody, false, "Permission denied", "Permission denied" },
+        { "a named pipe is written into", There::pipe, "pipe", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a named pipe takes FLAC, finished before it is sent", There::pipe, "pipe.flac", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a character device is written into", There::device, "null", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a device that takes nothing", There::fullDevice, "full", 0, RunAs::anyone, false, "No space left on device", "No space left on device" },
+        { "a link to a file", There::linkToFile, "link.wav", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a link to a file not there yet", There::linkToNothing, "link.wav", 0, RunAs::anyone, false, nullptr, nullptr },
+        { "a directory", There::directory, "out.wav", 0, RunAs::anyone, false, "Is a directory", "Is a directory" },
+        { "an extension the tool does not write", There::nothing, "out.mp3", 0, RunAs::anyone, false, "WAV (.wav) or FLAC (.flac), not .mp3", nullptr },
+        { "a name starting with - after --", There::nothing, "-x.wav", 0, RunAs::anyone, true, nullptr, nullptr },
+    };
+
+    const auto isRoot = ::geteuid() == 0;
+    auto skippedAsNotRoot = false;
+    int placeNumber = 0;
+
+    for (const auto writer : { Writer::audio, Writer::savedState, Writer::testSignal })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (describe (writer)) + ": " + c.name);
+            const auto expected = expectedFrom (writer, c.fileName);
+            ASSERT_FALSE (expected.empty());
+
+            if (c.runAs != RunAs::anyone && ! isRoot)
+            {
+                skippedAsNotRoot = true;
+                continue;
+            }
+
+            const auto place = folder / ("case-" + juce::String (++placeNumber));
+            ASSERT_TRUE (place.createDirectory());
+            const auto owner = c.runAs == RunAs::nobody ? nobody : ::geteuid();
+            const auto group = c.runAs == RunAs::nobody ? (gid_t) nobody : ::getegid();
+            ASSERT_EQ (::chown (place.getFullPathName().toRawUTF8(), owner, group), 0);
+
+            const auto givenFile = place.getChildFile (c.fileName);
+            bool usesSystemDevice = false;
+            ASSERT_TRUE (layOut (c.there, givenFile, c.permissions, owner, group, usesSystemDevice));
+
+            auto given = givenFile.getFullPathName();
+            if (usesSystemDevice)
+                given = c.there == There::device ? "/dev/null" : "/dev/full";
+
+            // What is written at the path given: the link's target when it is a link.
+            const auto followed = (c.there == There::linkToFile || c.there == There::linkToNothing)
+                                      ? place.getChildFile ("target.wav").getFullPathName()
+                                      : given;
+            const auto before = Found::at (given);
+            const auto followedBefore = Found::at (followed);
+            const auto namesBefore = namesIn (place);
+
+            std::unique_ptr<PipeReader> reader;
+            if (c.there == There::pipe)
+            {
+                reader = std::make_unique<PipeReader> (givenFile);
+                ASSERT_TRUE (reader->isOpen());
+            }
+
+            // A name starting with - is given as it is typed: relative, after --.
+            const auto argumentTarget = c.endOptions ? juce::String (c.fileName) : given;
+            ToolRun run (argumentsFor (writer, input().getFullPathName(), argumentTarget, c.endOptions,
+                                       place.getChildFile ("scratch.wav").getFullPathName()),
+                         place, c.runAs == RunAs::nobody);
+            const auto exitCode = run.exitCode();
+            const auto piped = reader != nullptr ? reader->finish() : std::string();
+            const auto* refusal = writer == Writer::savedState ? c.stateRefusal : c.audioRefusal;
+
+            const auto after = Found::at (given);
+            auto namesAfter = namesIn (place);
+            namesAfter.removeString ("scratch.wav");
+
+            if (refusal != nullptr)
+            {
+                EXPECT_NE (exitCode, 0) << run.output();
+                EXPECT_TRUE (run.output().startsWith ("ondrel-render: ")) << run.output();
+                EXPECT_TRUE (run.output().contains (refusal)) << run.output();
+                EXPECT_EQ (juce::StringArray::fromLines (run.output().trimEnd()).size(), 1) << run.output();
+                EXPECT_TRUE (after == before) << "what was there changed";
+                EXPECT_EQ (listed (namesAfter), listed (namesBefore));
+                continue;
+            }
+
+            EXPECT_EQ (exitCode, 0) << run.output();
+
+            // Nothing left beside it, and nothing new but what the run was to make.
+            for (const auto& name : namesAfter)
+                EXPECT_FALSE (name.contains ("_temp")) << name.toStdString();
+
+            switch (c.there)
+            {
+                case There::nothing:
+                case There::file:
+                    EXPECT_EQ (after.type, (mode_t) S_IFREG);
+                    EXPECT_TRUE (after.content == expected);
+                    EXPECT_EQ (after.owner, owner);
+                    if (c.there == There::file)
+                    {
+                        EXPECT_EQ (after.permissions, c.permissions);
+                    }
+                    break;
+                case There::pipe:
+                    EXPECT_EQ (after.type, (mode_t) S_IFIFO);
+                    EXPECT_TRUE (piped == expected) << piped.size() << " bytes through the pipe";
+                    break;
+                case There::device:
+                case There::fullDevice:
+                    EXPECT_TRUE (after == before) << "the device node changed";
+                    break;
+                case There::linkToFile:
+                case There::linkToNothing:
+                {
+                    EXPECT_TRUE (after == before) << "the link changed";
+                    const auto target = Found::at (followed);
+                    EXPECT_EQ (target.type, (mode_t) S_IFREG);
+                    EXPECT_TRUE (target.content == expected);
+                    if (followedBefore.exists)
+                    {
+                        EXPECT_EQ (target.permissions, followedBefore.permissions);
+                    }
+                    break;
+                }
+                case There::directory:
+                    ADD_FAILURE() << "a directory must be refused";
+                    break;
+            }
+        }
+    }
+
+    if (skippedAsNotRoot)
+        GTEST_SKIP() << "the cases of root and of an ordinary user dropped to from root need root; the others passed";
+}
+
+TEST_F (RenderOutputs, AnInterruptWhileTheOutputIsWrittenRemovesTheTemporaryFileAndLeavesTheOutputAsItWas)
+{
+    // Long outputs, so the signal comes while the file beside the target is still being made.
+    struct Case { int signalNumber; const char* fileName; const char* bits; };
+    const Case cases[] = {
+        { SIGINT, "long.wav", "32f" },
+        { SIGTERM, "long.flac", "16" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.fileName) + " " + juce::String (::strsignal (c.signalNumber)));
+        const auto place = folder / ("interrupted-" + juce::String (c.signalNumber));
+        ASSERT_TRUE (place.createDirectory());
+        const auto target = place.getChildFile (c.fileName);
+        ASSERT_TRUE (target.replaceWithData (oldContent.data(), oldContent.size()));
+        const auto before = Found::at (target.getFullPathName());
+        const auto temporaryPrefix = "." + target.getFileNameWithoutExtension() + "_temp";
+        const auto hasTemporary = [&]
+        {
+            for (const auto& name : namesIn (place))
+                if (name.startsWith (temporaryPrefix))
+                    return true;
+
+            return false;
+        };
+
+        ToolRun run (juce::StringArray { "--generate-test-signal", "600", "--bits", c.bits, target.getFullPathName() }, place,
+                     false);
+        ASSERT_GT (run.getPid(), 0);
+        ASSERT_TRUE (pumpMessagesUntil (hasTemporary, 120000)) << run.output();
+        ASSERT_EQ (::kill (run.getPid(), c.signalNumber), 0);
+
+        const auto status = run.finish();
+        ASSERT_TRUE (WIFSIGNALED (status)) << "the run ended before the signal: " << run.output();
+        EXPECT_EQ (WTERMSIG (status), c.signalNumber);
+        EXPECT_FALSE (hasTemporary()) << listed (namesIn (place));
+        EXPECT_TRUE (Found::at (target.getFullPathName()) == before);
+        EXPECT_EQ (listed (namesIn (place)), c.fileName);
+    }
+}
