@@ -176,12 +176,12 @@ TEST (ProcessorThreads, ParametersAddedOnAHostThreadWhileTheFlushTimerRuns)
         processor = std::make_unique<TreeStateOnlyProcessor>();
 
         // Paced, so that the adding spans several of the timer's first ticks (every 100 ms).
-        while (! timerHasRun->load() && added < 2000)
+        while (! timerHasRun->load() && added < 200)
         {
             processor->parameterTree.createAndAddParameter (std::make_unique<juce::AudioParameterFloat> (
                 juce::ParameterID { "p" + juce::String (added.load()), 1 }, "P", 0.0f, 1.0f, 0.5f));
             ++added;
-            juce::Thread::sleep (1);
+            juce::Thread::sleep (10);
         }
     });
 
