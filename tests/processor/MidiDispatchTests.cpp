@@ -1,5 +1,6 @@
 #include "processor/QVRMidiDispatcher.h"
 
+#include "BareAudioProcessor.h"
 #include "MessagePump.h"
 #include "MidiTestSupport.h"
 #include "ProcessorTestSupport.h"
@@ -28,33 +29,18 @@ MidiMessage program (int channel, int number) { return MidiMessage::programChang
 MidiMessage rawMessage (std::initializer_list<juce::uint8> bytes) { return MidiMessage (bytes.begin(), (int) bytes.size()); }
 
 /** Stands in for the product processor: two parameters, and a record of every preset it was asked to load. */
-class TestProcessor : public juce::AudioProcessor,
+class TestProcessor : public BareAudioProcessor,
                       public juce::PreseteableProcessor
 {
 public:
     explicit TestProcessor (std::vector<String>& logToUse)
-        : juce::AudioProcessor (BusesProperties()), log (logToUse)
+        : log (logToUse)
     {
         addParameter (mix = new juce::AudioParameterFloat (juce::ParameterID { "paramMix", 1 }, "Mix", 0.0f, 1.0f, 0.25f));
         addParameter (in = new juce::AudioParameterFloat (juce::ParameterID { "paramIn", 1 }, "In", -20.0f, 20.0f, 0.0f));
     }
 
-    const String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     bool loadPresetFile (const File& file, int) override
     {

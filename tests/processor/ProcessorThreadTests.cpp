@@ -1,3 +1,4 @@
+#include "BareAudioProcessor.h"
 #include "JuceAssertions.h"
 #include "MessagePump.h"
 #include "ProcessorTestSupport.h"
@@ -133,27 +134,8 @@ TEST (ProcessorThreads, StateRestoresAgainstPresetLoadsKeepThePresetWithItsValue
 namespace
 {
 /** The least a processor needs to own a parameter tree. */
-struct TreeStateOnlyProcessor : juce::AudioProcessor
+struct TreeStateOnlyProcessor : BareAudioProcessor
 {
-    TreeStateOnlyProcessor() : juce::AudioProcessor (BusesProperties()) {}
-
-    const juce::String getName() const override { return "Tree state only"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
     juce::AudioProcessorValueTreeState parameterTree { *this, nullptr };
 };
 } // namespace
