@@ -719,7 +719,7 @@ TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFact
         saveNewPreset (*bar, "Their Bank", "Mine");
         auto* box = waitForAlert();
         ASSERT_NE (box, nullptr);
-        EXPECT_EQ (box->getDescription(), "An error occured while saving your preset\nThe folder \""
+        EXPECT_EQ (box->getDescription(), "An error occured while saving your preset\n\nThe folder \""
                                               + preset ("User/Their Bank").getFullPathName() + "\" cannot be written.");
         pressButton (*box, "OK");
     }
