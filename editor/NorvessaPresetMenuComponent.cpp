@@ -1,6 +1,7 @@
 #include "editor/NorvessaPresetMenuComponent.h"
 
 #include "framework/dialogs/QVRMessageBox.h"
+#include "processor/PresetWriteAccess.h"
 
 namespace juce
 {
@@ -315,7 +316,7 @@ void NorvessaPresetMenuComponent::showSaveMenu()
     const SafePointer<NorvessaPresetMenuComponent> safeThis (this);
     const auto current = model->currentPresetFile;
 
-    if (! presetFacts.isFactoryPreset (current))
+    if (! presetFacts.isFactoryPreset (current) && PresetWriteAccess::canOverwrite (current))
         saveMenu->addItem ("Overwrite current preset", [safeThis, current]
         {
             if (safeThis != nullptr)
@@ -383,6 +384,10 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
 
     if (banks.isEmpty())
         bank->setText ("Bank 1", dontSendNotification);
+    else if (const auto offered = findBankToOffer (banks); offered >= 0)
+        bank->setSelectedItemIndex (offered, dontSendNotification);
+    else
+        bank->setText ({}, dontSendNotification);
 
     dialog->addTextEditor ("preset_name", "New Preset", "preset", false);
     dialog->addButton ("CANCEL", 0, KeyPress (KeyPress::escapeKey));
@@ -394,6 +399,29 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
             bar.saveNewPreset (answered.getComboBoxComponent ("bank_name")->getText(),
                                answered.getTextEditorContents ("preset_name"));
     });
+}
+
+int NorvessaPresetMenuComponent::findBankToOffer (const StringArray& banks) const
+{
+    const auto userFolder = model->getPresetsFolder().getChildFile ("User");
+    const auto writable = [&] (int index) { return PresetWriteAccess::canSaveInto (userFolder.getChildFile (banks[index])); };
+
+    // The bank is the folder directly inside "User" that holds the current preset at any depth.
+    const auto current = model->currentPresetFile.get();
+
+    if (current.isAChildOf (userFolder))
+    {
+        const auto inside = StringArray::fromTokens (current.getRelativePathFrom (userFolder), File::getSeparatorString(), {});
+
+        if (const auto index = inside.size() > 1 ? banks.indexOf (inside[0]) : -1; index >= 0 && writable (index))
+            return index;
+    }
+
+    for (int i = 0; i < banks.size(); ++i)
+        if (writable (i))
+            return i;
+
+    return -1;
 }
 
 void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const String& name)

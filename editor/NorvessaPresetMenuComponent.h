@@ -83,7 +83,9 @@ public:
     /** The save menu's first action: asks before overwriting the preset that was current when chosen. */
     void showOverwriteConfirmation (const File& presetWhenChosen);
 
-    /** The save menu's second action: asks for a bank and a name and saves the state there. */
+    /** The save menu's second action: asks for a bank, offering first one this user can save into,
+        and a name, and saves the state there.
+    */
     void showNewPresetDialog();
 
     Label& getNameLabel() noexcept { return nameLabel; }
@@ -126,6 +128,12 @@ private:
     void showDialog (std::unique_ptr<AlertWindow> dialog, DialogAnswer onAnswer);
 
     void overwriteConfirmed (const File& presetWhenChosen);
+
+    /** The bank the new-preset dialog offers first: the current preset's when this user can save
+        into it, else the first one that user can; -1 when there is none.
+    */
+    int findBankToOffer (const StringArray& banks) const;
+
     void saveNewPreset (const String& bank, const String& name);
 
     /** Puts the current preset's name on the label when the label shows another preset. */

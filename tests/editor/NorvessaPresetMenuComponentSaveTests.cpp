@@ -1,6 +1,7 @@
 #include "BinaryData.h"
 #include "BrandPresetBarFixture.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -659,6 +660,32 @@ protected:
             ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0) << file.getFullPathName();
     }
 
+    static void setMode (const juce::File& file, int mode)
+    {
+        EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0) << file.getFullPathName();
+    }
+
+    /** A preset as the ordinary user saved it, in a bank of that user's; `mode` as they left it. */
+    juce::File writeOwnPreset (const juce::String& relativePath, int mode = 0644) const
+    {
+        const auto file = writePreset (relativePath);
+
+        for (const auto& made : { file.getParentDirectory(), file })
+            EXPECT_EQ (::chown (made.getFullPathName().toRawUTF8(), ScopedOrdinaryUser::nobody, ScopedOrdinaryUser::nobody), 0);
+
+        setMode (file.getParentDirectory(), 0755);
+        setMode (file, mode);
+        return file;
+    }
+
+    /** A preset another user saved (root stands in for them), with the mode they left it. */
+    juce::File writeOthersPreset (const juce::String& relativePath, int mode = 0644) const
+    {
+        const auto file = writePreset (relativePath);
+        setMode (file, mode);
+        return file;
+    }
+
     static uid_t ownerOf (const juce::File& file)
     {
         struct stat info {};
@@ -730,6 +757,128 @@ TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFact
     EXPECT_EQ (factoryPreset.loadFileAsString(), factoryText);
     EXPECT_EQ (preset ("Factory").findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
     EXPECT_FALSE (preset ("User/Their Bank/Mine.norvessa").exists());
+}
+
+TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "laying the folders out as the install command does needs root";
+
+    layOutAsInstalled();
+    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
+
+    // Another user's bank that sorts before everything else, as the first bank did where this was seen.
+    preset ("User/Alpha").createDirectory();
+    setMode (preset ("User/Alpha"), 0755);
+
+    struct Case
+    {
+        const char* name;
+        const char* current;
+        bool withBanksOfMine;
+        juce::String offered;
+    };
+
+    const Case cases[] = {
+        { "a factory preset is current", "Factory/Driftwater.norvessa", true, "Beta" },
+        { "a preset of a later bank of mine is current", "User/Gamma/Mine.norvessa", true, "Gamma" },
+        { "another user's preset is current", "User/Their Bank/Theirs.norvessa", true, "Beta" },
+        { "no bank is mine", "User/Their Bank/Theirs.norvessa", false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (const auto* bank : { "User/Beta", "User/Gamma" })
+            preset (bank).deleteRecursively();
+
+        if (c.withBanksOfMine)
+        {
+            writeOwnPreset ("User/Beta/Mine.norvessa");
+            writeOwnPreset ("User/Gamma/Mine.norvessa");
+        }
+
+        model.loadPreset (preset (c.current), true);
+        ASSERT_EQ (model.currentPresetFile, preset (c.current));
+        const auto bar = makeBar();
+
+        ScopedOrdinaryUser user;
+        ASSERT_TRUE (user.dropped);
+
+        chooseSaveItem (*bar, "Save as new preset...");
+        auto* dialog = waitForAlert();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (bankNamesOffered (*dialog), c.withBanksOfMine ? juce::StringArray ({ "Alpha", "Beta", "Gamma", "Their Bank" })
+                                                                 : juce::StringArray ({ "Alpha", "Their Bank" }));
+        EXPECT_EQ (dialog->getComboBoxComponent ("bank_name")->getText(), c.offered);
+
+        if (c.offered.isEmpty())
+        {
+            pressButton (*dialog, "CANCEL");
+            continue;
+        }
+
+        // The first SAVE works: no error box, the preset is there.
+        pressButton (*dialog, "SAVE");
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_TRUE (preset ("User/" + c.offered + "/New Preset.norvessa").existsAsFile());
+    }
+}
+
+TEST_F (OrdinaryUserTest, OffersOverwriteOnlyForAPresetThisUserCanWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "laying the folders out as the install command does needs root";
+
+    layOutAsInstalled();
+    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
+    writeOthersPreset ("User/Shared.norvessa", 0666);
+    writeOwnPreset ("User/Beta/Mine.norvessa");
+    writeOwnPreset ("User/Beta/Kept.norvessa", 0444);
+
+    struct Case
+    {
+        const char* preset;
+        bool offered;
+        // Whether the file system lets the model write it after all; unset where that is not asked.
+        std::optional<bool> written;
+    };
+
+    const Case cases[] = {
+        { "Factory/Driftwater.norvessa", false, false },
+        { "User/Their Bank/Theirs.norvessa", false, false },
+        // Writable by anyone, but in the sticky shared folder only its owner may replace it.
+        { "User/Shared.norvessa", false, false },
+        { "User/Beta/Mine.norvessa", true, true },
+        // The owner made it read-only: it is not offered, although the folder would let it be replaced.
+        { "User/Beta/Kept.norvessa", false, std::nullopt },
+    };
+
+    const auto bar = makeBar();
+    ScopedOrdinaryUser user;
+    ASSERT_TRUE (user.dropped);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        model.loadPreset (preset (c.preset), true);
+        ASSERT_EQ (model.currentPresetFile, preset (c.preset));
+
+        bar->buttonClicked (&bar->getSaveButton());
+        EXPECT_EQ (menuTexts (bar->getSaveMenu()), c.offered ? juce::StringArray ({ "Overwrite current preset", "Save as new preset..." })
+                                                             : juce::StringArray ({ "Save as new preset..." }));
+        EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Save as new preset...") != nullptr; }));
+        closeAllModalWindows();
+
+        if (c.written.has_value())
+        {
+            const auto before = preset (c.preset).loadFileAsString();
+            modifyState (12.0f);
+            EXPECT_EQ (model.overwriteCurrentPreset(), *c.written);
+            EXPECT_EQ (preset (c.preset).loadFileAsString() == before, ! *c.written);
+        }
+    }
 }
 
 TEST_F (SaveTest, ReturnInTheNewPresetDialogSavesAndEscapeCancels)
