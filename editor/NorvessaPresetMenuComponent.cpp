@@ -342,13 +342,17 @@ void NorvessaPresetMenuComponent::showDialog (std::unique_ptr<AlertWindow> dialo
     });
 }
 
-void NorvessaPresetMenuComponent::showOverwriteConfirmation (const File& presetWhenChosen)
+std::unique_ptr<AlertWindow> NorvessaPresetMenuComponent::createOverwriteQuestion (const String& message)
 {
-    auto dialog = std::make_unique<AlertWindow> ("OVERWRITE PRESET",
-                                                 "Are you sure you want to overwrite current preset?",
-                                                 MessageBoxIconType::NoIcon);
+    auto dialog = std::make_unique<AlertWindow> ("OVERWRITE PRESET", message, MessageBoxIconType::NoIcon);
     dialog->addButton ("NO", 0);
     dialog->addButton ("YES", 1);
+    return dialog;
+}
+
+void NorvessaPresetMenuComponent::showOverwriteConfirmation (const File& presetWhenChosen)
+{
+    auto dialog = createOverwriteQuestion ("Are you sure you want to overwrite current preset?");
 
     showDialog (std::move (dialog), [presetWhenChosen] (NorvessaPresetMenuComponent& bar, AlertWindow&, int result)
     {
@@ -431,7 +435,37 @@ void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const Strin
 
     const auto file = presetWriter.getNewPresetFile (bank, name);
 
-    if (file == File() || ! presetWriter.saveAsUserPreset (file))
+    if (file == File())
+    {
+        showSaveError (file);
+        return;
+    }
+
+    if (! file.existsAsFile())
+    {
+        writeNewPreset (file);
+        return;
+    }
+
+    // Asking makes no sense when the answer could not be carried out.
+    if (! PresetWriteAccess::canOverwrite (file))
+    {
+        showSaveError (file);
+        return;
+    }
+
+    auto dialog = createOverwriteQuestion ("Are you sure you want to overwrite preset \"" + file.getFileNameWithoutExtension() + "\"?");
+
+    showDialog (std::move (dialog), [file] (NorvessaPresetMenuComponent& bar, AlertWindow&, int result)
+    {
+        if (result == 1)
+            bar.writeNewPreset (file);
+    });
+}
+
+void NorvessaPresetMenuComponent::writeNewPreset (const File& file)
+{
+    if (! presetWriter.saveAsUserPreset (file))
     {
         showSaveError (file);
         return;

@@ -84,7 +84,7 @@ public:
     void showOverwriteConfirmation (const File& presetWhenChosen);
 
     /** The save menu's second action: asks for a bank, offering first one this user can save into,
-        and a name, and saves the state there.
+        and a name, and saves the state there; a preset of that name is replaced only after a question.
     */
     void showNewPresetDialog();
 
@@ -127,6 +127,9 @@ private:
     /** Shows the dialog as the bar's one open dialog; the answer runs only while bar and dialog live. */
     void showDialog (std::unique_ptr<AlertWindow> dialog, DialogAnswer onAnswer);
 
+    /** The bar's overwrite question, asking with this message. */
+    static std::unique_ptr<AlertWindow> createOverwriteQuestion (const String& message);
+
     void overwriteConfirmed (const File& presetWhenChosen);
 
     /** The bank the new-preset dialog offers first: the current preset's when this user can save
@@ -134,7 +137,9 @@ private:
     */
     int findBankToOffer (const StringArray& banks) const;
 
+    /** Saves into a new file, or asks first when a preset of that name is already there. */
     void saveNewPreset (const String& bank, const String& name);
+    void writeNewPreset (const File& file);
 
     /** Puts the current preset's name on the label when the label shows another preset. */
     bool showCurrentPresetName();

@@ -116,7 +116,7 @@ TEST_F (SaveTest, SavesANewPresetIntoANewBankAndMakesItCurrent)
     EXPECT_EQ (numModalComponents(), 0);
 }
 
-TEST_F (SaveTest, SavingTheSameNameAgainReplacesItWithoutAQuestionAndShowsItPlain)
+TEST_F (SaveTest, SavingTheCurrentPresetsNameAgainAsksAndYesReplacesItAndShowsItPlain)
 {
     const auto bar = makeBar();
     saveNewPreset (*bar, "Pads", "Warm");
@@ -127,12 +127,54 @@ TEST_F (SaveTest, SavingTheSameNameAgainReplacesItWithoutAQuestionAndShowsItPlai
     ASSERT_TRUE (waitForItalic (bar->getNameLabel(), true));
 
     saveNewPreset (*bar, "Pads", "Warm");
+    auto* question = waitForAlert();
+    ASSERT_NE (question, nullptr);
+    pressButton (*question, "YES");
 
     EXPECT_EQ (numModalComponents(), 0);
     EXPECT_FLOAT_EQ (savedDepth (saved), 64.0f);
     EXPECT_FALSE (model.presetModified.load());
     EXPECT_FALSE (isItalic (bar->getNameLabel()));
     EXPECT_EQ (preset ("User/Pads").findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST_F (SaveTest, SavingOverAnotherPresetAsksNamingItAndOnlyYesReplacesIt)
+{
+    struct Case
+    {
+        const char* answer;
+        float depthInTheFile;
+        bool becomesCurrent;
+    };
+
+    const Case cases[] = { { "YES", 45.0f, true }, { "NO", 67.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answer);
+        preset ("User").deleteRecursively();
+        modifyState (67.0f);
+        const auto amber = writePreset ("User/Pads/Amber Drift.norvessa");
+        const auto other = writePreset ("User/Pads/Other.norvessa");
+        model.loadPreset (other, true);
+        modifyState (45.0f);
+
+        const auto bar = makeBar();
+        saveNewPreset (*bar, "Pads", "Amber Drift");
+
+        auto* question = waitForAlert();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getName(), "OVERWRITE PRESET");
+        EXPECT_EQ (dialogMessage (*question), "Are you sure you want to overwrite preset \"Amber Drift\"?");
+        EXPECT_EQ (question->getAlertType(), juce::MessageBoxIconType::NoIcon);
+        EXPECT_EQ (buttonTexts (*question), juce::StringArray ({ "NO", "YES" }));
+        pressButton (*question, c.answer);
+
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_FLOAT_EQ (savedDepth (amber), c.depthInTheFile);
+        EXPECT_EQ (model.currentPresetFile == amber, c.becomesCurrent);
+        EXPECT_EQ (preset ("User/Pads").findChildFiles (juce::File::findFiles, false).size(), 2);
+    }
 }
 
 TEST_F (SaveTest, OffersTheUserBanksOrBank1WhenThereAreNone)
