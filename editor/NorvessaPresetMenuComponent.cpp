@@ -262,7 +262,18 @@ void NorvessaPresetMenuComponent::editorHidden (Label* label, TextEditor& editor
     // While the name was edited another preset may have become current; its file is not the one
     // whose name the user was changing.
     if (! showCurrentPresetName())
-        model->renameCurrentPreset (editor.getText());
+    {
+        const auto renamed = model->currentPresetFile.get();
+        const auto typed = editor.getText();
+
+        // The edit has let go of the name only once this returns; the reason is told after that.
+        if (! model->renameCurrentPreset (typed) && typed != renamed.getFileNameWithoutExtension())
+            MessageManager::callAsync ([safeThis = SafePointer<NorvessaPresetMenuComponent> (this), renamed]
+            {
+                if (safeThis != nullptr)
+                    safeThis->explainRefusedRename (renamed);
+            });
+    }
 
     // A refused rename leaves the typed text on the label although the file kept its name.
     if (nameLabel.getText() != model->currentPresetFile.getFileNameWithoutExtension())
@@ -475,6 +486,24 @@ void NorvessaPresetMenuComponent::writeNewPreset (const File& file)
 
     // Listed again when next needed.
     menuListed = false;
+}
+
+void NorvessaPresetMenuComponent::explainRefusedRename (const File& preset)
+{
+    String reason;
+
+    if (presetFacts.isFactoryPreset (preset))
+        reason = "A factory preset keeps its name.";
+    else if (preset.existsAsFile() && ! PresetWriteAccess::canRename (preset))
+        reason = "Only its owner can rename this preset.";
+    else
+        return;
+
+    // The longer sentence goes last: the box then keeps its full width and wraps neither.
+    auto dialog = std::make_unique<AlertWindow> ("RENAME PRESET", reason + "\n\nSave it as a new preset to give it a name of your own.",
+                                                 MessageBoxIconType::NoIcon);
+    dialog->addButton ("OK", 0, KeyPress (KeyPress::returnKey), KeyPress (KeyPress::escapeKey));
+    showDialog (std::move (dialog), [] (NorvessaPresetMenuComponent&, AlertWindow&, int) {});
 }
 
 void NorvessaPresetMenuComponent::showSaveError (const File& target)

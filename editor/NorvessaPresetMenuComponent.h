@@ -141,6 +141,9 @@ private:
     void saveNewPreset (const String& bank, const String& name);
     void writeNewPreset (const File& file);
 
+    /** Tells why the name stayed when the rename was refused because this user may not rename the preset. */
+    void explainRefusedRename (const File& preset);
+
     /** Puts the current preset's name on the label when the label shows another preset. */
     bool showCurrentPresetName();
     void showPresetName (const String& path);

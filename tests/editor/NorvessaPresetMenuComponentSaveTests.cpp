@@ -584,16 +584,31 @@ TEST_F (RenameTest, ARefusedRenameLeavesEveryFileAndShowsTheOldName)
     }
 }
 
-TEST_F (RenameTest, AFactoryPresetKeepsItsNameAndTheLabelShowsIt)
+TEST_F (RenameTest, AFactoryPresetKeepsItsNameAndABoxSaysWhy)
 {
     const auto factory = writePreset ("Factory/Driftwater.norvessa", true);
     model.loadPreset (factory, true);
     const auto bar = makeBar();
     const auto before = everythingUnderRoot();
 
+    // Leaving the name as it was is no rename, and needs no word.
+    editName (*bar, "Mine").keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    waitUntilEdited (bar->getNameLabel());
+    pumpMessagesFor (50);
+    EXPECT_EQ (numModalComponents(), 0);
+
     editName (*bar, "Mine").keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     waitUntilEdited (bar->getNameLabel());
 
+    auto* box = waitForAlert();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "RENAME PRESET");
+    EXPECT_EQ (dialogMessage (*box), "A factory preset keeps its name.\n\nSave it as a new preset to give it a name of your own.");
+    EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::NoIcon);
+    EXPECT_EQ (buttonTexts (*box), juce::StringArray ({ "OK" }));
+    pressButton (*box, "OK");
+
+    EXPECT_EQ (numModalComponents(), 0);
     EXPECT_EQ (everythingUnderRoot(), before);
     EXPECT_EQ (model.currentPresetFile, factory);
     EXPECT_EQ (bar->getNameLabel().getText(), "Driftwater");
@@ -783,6 +798,10 @@ TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFact
         model.loadPreset (factoryPreset, true);
         renameThroughTheLabel (*bar, "Mine");
         EXPECT_EQ (bar->getNameLabel().getText(), "Driftwater");
+        auto* refusal = waitForAlert();
+        ASSERT_NE (refusal, nullptr);
+        EXPECT_EQ (refusal->getName(), "RENAME PRESET");
+        pressButton (*refusal, "OK");
 
         // A bank of another user's cannot be written; the error says which folder.
         saveNewPreset (*bar, "Their Bank", "Mine");
@@ -920,6 +939,65 @@ TEST_F (OrdinaryUserTest, OffersOverwriteOnlyForAPresetThisUserCanWrite)
             EXPECT_EQ (model.overwriteCurrentPreset(), *c.written);
             EXPECT_EQ (preset (c.preset).loadFileAsString() == before, ! *c.written);
         }
+    }
+}
+
+TEST_F (OrdinaryUserTest, ARefusedRenameSaysWhyAndARenameOfTheirOwnSaysNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "laying the folders out as the install command does needs root";
+
+    layOutAsInstalled();
+    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
+    writeOthersPreset ("User/Shared.norvessa", 0666);
+    writeOwnPreset ("User/Beta/Mine.norvessa");
+
+    struct Case
+    {
+        const char* preset;
+        juce::String reason;
+    };
+
+    const Case cases[] = {
+        { "Factory/Driftwater.norvessa", "A factory preset keeps its name." },
+        { "User/Their Bank/Theirs.norvessa", "Only its owner can rename this preset." },
+        { "User/Shared.norvessa", "Only its owner can rename this preset." },
+        { "User/Beta/Mine.norvessa", {} },
+    };
+
+    const auto bar = makeBar();
+    ScopedOrdinaryUser user;
+    ASSERT_TRUE (user.dropped);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        const auto file = preset (c.preset);
+        model.loadPreset (file, true);
+        const auto before = everythingUnderRoot();
+
+        renameThroughTheLabel (*bar, "Renamed");
+
+        if (c.reason.isEmpty())
+        {
+            pumpMessagesFor (50);
+            EXPECT_EQ (numModalComponents(), 0);
+            EXPECT_TRUE (file.getSiblingFile ("Renamed.norvessa").existsAsFile());
+            EXPECT_EQ (bar->getNameLabel().getText(), "Renamed");
+            continue;
+        }
+
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getName(), "RENAME PRESET");
+        EXPECT_EQ (dialogMessage (*box), c.reason + "\n\nSave it as a new preset to give it a name of your own.");
+        EXPECT_EQ (buttonTexts (*box), juce::StringArray ({ "OK" }));
+        pressButton (*box, "OK");
+
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_EQ (everythingUnderRoot(), before);
+        EXPECT_EQ (model.currentPresetFile, file);
+        EXPECT_EQ (bar->getNameLabel().getText(), file.getFileNameWithoutExtension());
     }
 }
 
