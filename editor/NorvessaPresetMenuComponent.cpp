@@ -1,6 +1,7 @@
 #include "editor/NorvessaPresetMenuComponent.h"
 
 #include "framework/dialogs/QVRMessageBox.h"
+#include "processor/PresetWriteAccess.h"
 
 namespace juce
 {
@@ -261,7 +262,18 @@ void NorvessaPresetMenuComponent::editorHidden (Label* label, TextEditor& editor
     // While the name was edited another preset may have become current; its file is not the one
     // whose name the user was changing.
     if (! showCurrentPresetName())
-        model->renameCurrentPreset (editor.getText());
+    {
+        const auto renamed = model->currentPresetFile.get();
+        const auto typed = editor.getText();
+
+        // The edit has let go of the name only once this returns; the reason is told after that.
+        if (! model->renameCurrentPreset (typed) && typed != renamed.getFileNameWithoutExtension())
+            MessageManager::callAsync ([safeThis = SafePointer<NorvessaPresetMenuComponent> (this), renamed]
+            {
+                if (safeThis != nullptr)
+                    safeThis->explainRefusedRename (renamed);
+            });
+    }
 
     // A refused rename leaves the typed text on the label although the file kept its name.
     if (nameLabel.getText() != model->currentPresetFile.getFileNameWithoutExtension())
@@ -315,7 +327,7 @@ void NorvessaPresetMenuComponent::showSaveMenu()
     const SafePointer<NorvessaPresetMenuComponent> safeThis (this);
     const auto current = model->currentPresetFile;
 
-    if (! presetFacts.isFactoryPreset (current))
+    if (! presetFacts.isFactoryPreset (current) && PresetWriteAccess::canOverwrite (current))
         saveMenu->addItem ("Overwrite current preset", [safeThis, current]
         {
             if (safeThis != nullptr)
@@ -341,13 +353,17 @@ void NorvessaPresetMenuComponent::showDialog (std::unique_ptr<AlertWindow> dialo
     });
 }
 
-void NorvessaPresetMenuComponent::showOverwriteConfirmation (const File& presetWhenChosen)
+std::unique_ptr<AlertWindow> NorvessaPresetMenuComponent::createOverwriteQuestion (const String& message)
 {
-    auto dialog = std::make_unique<AlertWindow> ("OVERWRITE PRESET",
-                                                 "Are you sure you want to overwrite current preset?",
-                                                 MessageBoxIconType::NoIcon);
+    auto dialog = std::make_unique<AlertWindow> ("OVERWRITE PRESET", message, MessageBoxIconType::NoIcon);
     dialog->addButton ("NO", 0);
     dialog->addButton ("YES", 1);
+    return dialog;
+}
+
+void NorvessaPresetMenuComponent::showOverwriteConfirmation (const File& presetWhenChosen)
+{
+    auto dialog = createOverwriteQuestion ("Are you sure you want to overwrite current preset?");
 
     showDialog (std::move (dialog), [presetWhenChosen] (NorvessaPresetMenuComponent& bar, AlertWindow&, int result)
     {
@@ -383,6 +399,10 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
 
     if (banks.isEmpty())
         bank->setText ("Bank 1", dontSendNotification);
+    else if (const auto offered = findBankToOffer (banks); offered >= 0)
+        bank->setSelectedItemIndex (offered, dontSendNotification);
+    else
+        bank->setText ({}, dontSendNotification);
 
     dialog->addTextEditor ("preset_name", "New Preset", "preset", false);
     dialog->addButton ("CANCEL", 0, KeyPress (KeyPress::escapeKey));
@@ -396,6 +416,29 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
     });
 }
 
+int NorvessaPresetMenuComponent::findBankToOffer (const StringArray& banks) const
+{
+    const auto userFolder = model->getPresetsFolder().getChildFile ("User");
+    const auto writable = [&] (int index) { return PresetWriteAccess::canSaveInto (userFolder.getChildFile (banks[index])); };
+
+    // The bank is the folder directly inside "User" that holds the current preset at any depth.
+    const auto current = model->currentPresetFile.get();
+
+    if (current.isAChildOf (userFolder))
+    {
+        const auto inside = StringArray::fromTokens (current.getRelativePathFrom (userFolder), File::getSeparatorString(), {});
+
+        if (const auto index = inside.size() > 1 ? banks.indexOf (inside[0]) : -1; index >= 0 && writable (index))
+            return index;
+    }
+
+    for (int i = 0; i < banks.size(); ++i)
+        if (writable (i))
+            return i;
+
+    return -1;
+}
+
 void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const String& name)
 {
     if (name.isEmpty())
@@ -403,7 +446,37 @@ void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const Strin
 
     const auto file = presetWriter.getNewPresetFile (bank, name);
 
-    if (file == File() || ! presetWriter.saveAsUserPreset (file))
+    if (file == File())
+    {
+        showSaveError (file);
+        return;
+    }
+
+    if (! file.existsAsFile())
+    {
+        writeNewPreset (file);
+        return;
+    }
+
+    // Asking makes no sense when the answer could not be carried out.
+    if (! PresetWriteAccess::canOverwrite (file))
+    {
+        showSaveError (file);
+        return;
+    }
+
+    auto dialog = createOverwriteQuestion ("Are you sure you want to overwrite preset \"" + file.getFileNameWithoutExtension() + "\"?");
+
+    showDialog (std::move (dialog), [file] (NorvessaPresetMenuComponent& bar, AlertWindow&, int result)
+    {
+        if (result == 1)
+            bar.writeNewPreset (file);
+    });
+}
+
+void NorvessaPresetMenuComponent::writeNewPreset (const File& file)
+{
+    if (! presetWriter.saveAsUserPreset (file))
     {
         showSaveError (file);
         return;
@@ -413,6 +486,24 @@ void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const Strin
 
     // Listed again when next needed.
     menuListed = false;
+}
+
+void NorvessaPresetMenuComponent::explainRefusedRename (const File& preset)
+{
+    String reason;
+
+    if (presetFacts.isFactoryPreset (preset))
+        reason = "A factory preset keeps its name.";
+    else if (preset.existsAsFile() && ! PresetWriteAccess::canRename (preset))
+        reason = "Only its owner can rename this preset.";
+    else
+        return;
+
+    // The longer sentence goes last: the box then keeps its full width and wraps neither.
+    auto dialog = std::make_unique<AlertWindow> ("RENAME PRESET", reason + "\n\nSave it as a new preset to give it a name of your own.",
+                                                 MessageBoxIconType::NoIcon);
+    dialog->addButton ("OK", 0, KeyPress (KeyPress::returnKey), KeyPress (KeyPress::escapeKey));
+    showDialog (std::move (dialog), [] (NorvessaPresetMenuComponent&, AlertWindow&, int) {});
 }
 
 void NorvessaPresetMenuComponent::showSaveError (const File& target)

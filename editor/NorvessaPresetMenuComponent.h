@@ -83,7 +83,9 @@ public:
     /** The save menu's first action: asks before overwriting the preset that was current when chosen. */
     void showOverwriteConfirmation (const File& presetWhenChosen);
 
-    /** The save menu's second action: asks for a bank and a name and saves the state there. */
+    /** The save menu's second action: asks for a bank, offering first one this user can save into,
+        and a name, and saves the state there; a preset of that name is replaced only after a question.
+    */
     void showNewPresetDialog();
 
     Label& getNameLabel() noexcept { return nameLabel; }
@@ -125,8 +127,22 @@ private:
     /** Shows the dialog as the bar's one open dialog; the answer runs only while bar and dialog live. */
     void showDialog (std::unique_ptr<AlertWindow> dialog, DialogAnswer onAnswer);
 
+    /** The bar's overwrite question, asking with this message. */
+    static std::unique_ptr<AlertWindow> createOverwriteQuestion (const String& message);
+
     void overwriteConfirmed (const File& presetWhenChosen);
+
+    /** The bank the new-preset dialog offers first: the current preset's when this user can save
+        into it, else the first one that user can; -1 when there is none.
+    */
+    int findBankToOffer (const StringArray& banks) const;
+
+    /** Saves into a new file, or asks first when a preset of that name is already there. */
     void saveNewPreset (const String& bank, const String& name);
+    void writeNewPreset (const File& file);
+
+    /** Tells why the name stayed when the rename was refused because this user may not rename the preset. */
+    void explainRefusedRename (const File& preset);
 
     /** Puts the current preset's name on the label when the label shows another preset. */
     bool showCurrentPresetName();

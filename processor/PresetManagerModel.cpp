@@ -206,8 +206,10 @@ String PresetManagerModel::getSaveErrorMessage (const File& target)
     while (! folder.isDirectory() && folder.getParentDirectory() != folder)
         folder = folder.getParentDirectory();
 
+    // A blank line sets the folder apart: the first line ends without a full stop, so a sentence
+    // just below it reads as its wrapped continuation.
     if (! folder.hasWriteAccess())
-        message << "\nThe folder \"" << folder.getFullPathName() << "\" cannot be written.";
+        message << "\n\nThe folder \"" << folder.getFullPathName() << "\" cannot be written.";
 
     return message;
 }

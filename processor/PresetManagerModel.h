@@ -68,7 +68,7 @@ public:
     static bool isValidPresetName (const String& name);
 
     /** What the user is told when a preset could not be written to `target`: the save error, and
-        below it the folder when this user may not write into it.
+        after a blank line the folder when this user may not write into it.
     */
     static String getSaveErrorMessage (const File& target = {});
 

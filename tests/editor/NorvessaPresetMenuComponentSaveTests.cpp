@@ -1,6 +1,7 @@
 #include "BinaryData.h"
 #include "BrandPresetBarFixture.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -115,7 +116,7 @@ TEST_F (SaveTest, SavesANewPresetIntoANewBankAndMakesItCurrent)
     EXPECT_EQ (numModalComponents(), 0);
 }
 
-TEST_F (SaveTest, SavingTheSameNameAgainReplacesItWithoutAQuestionAndShowsItPlain)
+TEST_F (SaveTest, SavingTheCurrentPresetsNameAgainAsksAndYesReplacesItAndShowsItPlain)
 {
     const auto bar = makeBar();
     saveNewPreset (*bar, "Pads", "Warm");
@@ -126,12 +127,54 @@ TEST_F (SaveTest, SavingTheSameNameAgainReplacesItWithoutAQuestionAndShowsItPlai
     ASSERT_TRUE (waitForItalic (bar->getNameLabel(), true));
 
     saveNewPreset (*bar, "Pads", "Warm");
+    auto* question = waitForAlert();
+    ASSERT_NE (question, nullptr);
+    pressButton (*question, "YES");
 
     EXPECT_EQ (numModalComponents(), 0);
     EXPECT_FLOAT_EQ (savedDepth (saved), 64.0f);
     EXPECT_FALSE (model.presetModified.load());
     EXPECT_FALSE (isItalic (bar->getNameLabel()));
     EXPECT_EQ (preset ("User/Pads").findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST_F (SaveTest, SavingOverAnotherPresetAsksNamingItAndOnlyYesReplacesIt)
+{
+    struct Case
+    {
+        const char* answer;
+        float depthInTheFile;
+        bool becomesCurrent;
+    };
+
+    const Case cases[] = { { "YES", 45.0f, true }, { "NO", 67.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answer);
+        preset ("User").deleteRecursively();
+        modifyState (67.0f);
+        const auto amber = writePreset ("User/Pads/Amber Drift.norvessa");
+        const auto other = writePreset ("User/Pads/Other.norvessa");
+        model.loadPreset (other, true);
+        modifyState (45.0f);
+
+        const auto bar = makeBar();
+        saveNewPreset (*bar, "Pads", "Amber Drift");
+
+        auto* question = waitForAlert();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getName(), "OVERWRITE PRESET");
+        EXPECT_EQ (dialogMessage (*question), "Are you sure you want to overwrite preset \"Amber Drift\"?");
+        EXPECT_EQ (question->getAlertType(), juce::MessageBoxIconType::NoIcon);
+        EXPECT_EQ (buttonTexts (*question), juce::StringArray ({ "NO", "YES" }));
+        pressButton (*question, c.answer);
+
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_FLOAT_EQ (savedDepth (amber), c.depthInTheFile);
+        EXPECT_EQ (model.currentPresetFile == amber, c.becomesCurrent);
+        EXPECT_EQ (preset ("User/Pads").findChildFiles (juce::File::findFiles, false).size(), 2);
+    }
 }
 
 TEST_F (SaveTest, OffersTheUserBanksOrBank1WhenThereAreNone)
@@ -541,16 +584,31 @@ TEST_F (RenameTest, ARefusedRenameLeavesEveryFileAndShowsTheOldName)
     }
 }
 
-TEST_F (RenameTest, AFactoryPresetKeepsItsNameAndTheLabelShowsIt)
+TEST_F (RenameTest, AFactoryPresetKeepsItsNameAndABoxSaysWhy)
 {
     const auto factory = writePreset ("Factory/Driftwater.norvessa", true);
     model.loadPreset (factory, true);
     const auto bar = makeBar();
     const auto before = everythingUnderRoot();
 
+    // Leaving the name as it was is no rename, and needs no word.
+    editName (*bar, "Mine").keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    waitUntilEdited (bar->getNameLabel());
+    pumpMessagesFor (50);
+    EXPECT_EQ (numModalComponents(), 0);
+
     editName (*bar, "Mine").keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     waitUntilEdited (bar->getNameLabel());
 
+    auto* box = waitForAlert();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "RENAME PRESET");
+    EXPECT_EQ (dialogMessage (*box), "A factory preset keeps its name.\n\nSave it as a new preset to give it a name of your own.");
+    EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::NoIcon);
+    EXPECT_EQ (buttonTexts (*box), juce::StringArray ({ "OK" }));
+    pressButton (*box, "OK");
+
+    EXPECT_EQ (numModalComponents(), 0);
     EXPECT_EQ (everythingUnderRoot(), before);
     EXPECT_EQ (model.currentPresetFile, factory);
     EXPECT_EQ (bar->getNameLabel().getText(), "Driftwater");
@@ -659,6 +717,32 @@ protected:
             ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0) << file.getFullPathName();
     }
 
+    static void setMode (const juce::File& file, int mode)
+    {
+        EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0) << file.getFullPathName();
+    }
+
+    /** A preset as the ordinary user saved it, in a bank of that user's; `mode` as they left it. */
+    juce::File writeOwnPreset (const juce::String& relativePath, int mode = 0644) const
+    {
+        const auto file = writePreset (relativePath);
+
+        for (const auto& made : { file.getParentDirectory(), file })
+            EXPECT_EQ (::chown (made.getFullPathName().toRawUTF8(), ScopedOrdinaryUser::nobody, ScopedOrdinaryUser::nobody), 0);
+
+        setMode (file.getParentDirectory(), 0755);
+        setMode (file, mode);
+        return file;
+    }
+
+    /** A preset another user saved (root stands in for them), with the mode they left it. */
+    juce::File writeOthersPreset (const juce::String& relativePath, int mode = 0644) const
+    {
+        const auto file = writePreset (relativePath);
+        setMode (file, mode);
+        return file;
+    }
+
     static uid_t ownerOf (const juce::File& file)
     {
         struct stat info {};
@@ -714,12 +798,16 @@ TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFact
         model.loadPreset (factoryPreset, true);
         renameThroughTheLabel (*bar, "Mine");
         EXPECT_EQ (bar->getNameLabel().getText(), "Driftwater");
+        auto* refusal = waitForAlert();
+        ASSERT_NE (refusal, nullptr);
+        EXPECT_EQ (refusal->getName(), "RENAME PRESET");
+        pressButton (*refusal, "OK");
 
         // A bank of another user's cannot be written; the error says which folder.
         saveNewPreset (*bar, "Their Bank", "Mine");
         auto* box = waitForAlert();
         ASSERT_NE (box, nullptr);
-        EXPECT_EQ (box->getDescription(), "An error occured while saving your preset\nThe folder \""
+        EXPECT_EQ (box->getDescription(), "An error occured while saving your preset\n\nThe folder \""
                                               + preset ("User/Their Bank").getFullPathName() + "\" cannot be written.");
         pressButton (*box, "OK");
     }
@@ -730,6 +818,187 @@ TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFact
     EXPECT_EQ (factoryPreset.loadFileAsString(), factoryText);
     EXPECT_EQ (preset ("Factory").findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
     EXPECT_FALSE (preset ("User/Their Bank/Mine.norvessa").exists());
+}
+
+TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "laying the folders out as the install command does needs root";
+
+    layOutAsInstalled();
+    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
+
+    // Another user's bank that sorts before everything else, as the first bank did where this was seen.
+    preset ("User/Alpha").createDirectory();
+    setMode (preset ("User/Alpha"), 0755);
+
+    struct Case
+    {
+        const char* name;
+        const char* current;
+        bool withBanksOfMine;
+        juce::String offered;
+    };
+
+    const Case cases[] = {
+        { "a factory preset is current", "Factory/Driftwater.norvessa", true, "Beta" },
+        { "a preset of a later bank of mine is current", "User/Gamma/Mine.norvessa", true, "Gamma" },
+        { "another user's preset is current", "User/Their Bank/Theirs.norvessa", true, "Beta" },
+        { "no bank is mine", "User/Their Bank/Theirs.norvessa", false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (const auto* bank : { "User/Beta", "User/Gamma" })
+            preset (bank).deleteRecursively();
+
+        if (c.withBanksOfMine)
+        {
+            writeOwnPreset ("User/Beta/Mine.norvessa");
+            writeOwnPreset ("User/Gamma/Mine.norvessa");
+        }
+
+        model.loadPreset (preset (c.current), true);
+        ASSERT_EQ (model.currentPresetFile, preset (c.current));
+        const auto bar = makeBar();
+
+        ScopedOrdinaryUser user;
+        ASSERT_TRUE (user.dropped);
+
+        chooseSaveItem (*bar, "Save as new preset...");
+        auto* dialog = waitForAlert();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (bankNamesOffered (*dialog), c.withBanksOfMine ? juce::StringArray ({ "Alpha", "Beta", "Gamma", "Their Bank" })
+                                                                 : juce::StringArray ({ "Alpha", "Their Bank" }));
+        EXPECT_EQ (dialog->getComboBoxComponent ("bank_name")->getText(), c.offered);
+
+        if (c.offered.isEmpty())
+        {
+            pressButton (*dialog, "CANCEL");
+            continue;
+        }
+
+        // The first SAVE works: no error box, the preset is there.
+        pressButton (*dialog, "SAVE");
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_TRUE (preset ("User/" + c.offered + "/New Preset.norvessa").existsAsFile());
+    }
+}
+
+TEST_F (OrdinaryUserTest, OffersOverwriteOnlyForAPresetThisUserCanWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "laying the folders out as the install command does needs root";
+
+    layOutAsInstalled();
+    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
+    writeOthersPreset ("User/Shared.norvessa", 0666);
+    writeOwnPreset ("User/Beta/Mine.norvessa");
+    writeOwnPreset ("User/Beta/Kept.norvessa", 0444);
+
+    struct Case
+    {
+        const char* preset;
+        bool offered;
+        // Whether the file system lets the model write it after all; unset where that is not asked.
+        std::optional<bool> written;
+    };
+
+    const Case cases[] = {
+        { "Factory/Driftwater.norvessa", false, false },
+        { "User/Their Bank/Theirs.norvessa", false, false },
+        // Writable by anyone, but in the sticky shared folder only its owner may replace it.
+        { "User/Shared.norvessa", false, false },
+        { "User/Beta/Mine.norvessa", true, true },
+        // The owner made it read-only: it is not offered, although the folder would let it be replaced.
+        { "User/Beta/Kept.norvessa", false, std::nullopt },
+    };
+
+    const auto bar = makeBar();
+    ScopedOrdinaryUser user;
+    ASSERT_TRUE (user.dropped);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        model.loadPreset (preset (c.preset), true);
+        ASSERT_EQ (model.currentPresetFile, preset (c.preset));
+
+        bar->buttonClicked (&bar->getSaveButton());
+        EXPECT_EQ (menuTexts (bar->getSaveMenu()), c.offered ? juce::StringArray ({ "Overwrite current preset", "Save as new preset..." })
+                                                             : juce::StringArray ({ "Save as new preset..." }));
+        EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Save as new preset...") != nullptr; }));
+        closeAllModalWindows();
+
+        if (c.written.has_value())
+        {
+            const auto before = preset (c.preset).loadFileAsString();
+            modifyState (12.0f);
+            EXPECT_EQ (model.overwriteCurrentPreset(), *c.written);
+            EXPECT_EQ (preset (c.preset).loadFileAsString() == before, ! *c.written);
+        }
+    }
+}
+
+TEST_F (OrdinaryUserTest, ARefusedRenameSaysWhyAndARenameOfTheirOwnSaysNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "laying the folders out as the install command does needs root";
+
+    layOutAsInstalled();
+    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
+    writeOthersPreset ("User/Shared.norvessa", 0666);
+    writeOwnPreset ("User/Beta/Mine.norvessa");
+
+    struct Case
+    {
+        const char* preset;
+        juce::String reason;
+    };
+
+    const Case cases[] = {
+        { "Factory/Driftwater.norvessa", "A factory preset keeps its name." },
+        { "User/Their Bank/Theirs.norvessa", "Only its owner can rename this preset." },
+        { "User/Shared.norvessa", "Only its owner can rename this preset." },
+        { "User/Beta/Mine.norvessa", {} },
+    };
+
+    const auto bar = makeBar();
+    ScopedOrdinaryUser user;
+    ASSERT_TRUE (user.dropped);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        const auto file = preset (c.preset);
+        model.loadPreset (file, true);
+        const auto before = everythingUnderRoot();
+
+        renameThroughTheLabel (*bar, "Renamed");
+
+        if (c.reason.isEmpty())
+        {
+            pumpMessagesFor (50);
+            EXPECT_EQ (numModalComponents(), 0);
+            EXPECT_TRUE (file.getSiblingFile ("Renamed.norvessa").existsAsFile());
+            EXPECT_EQ (bar->getNameLabel().getText(), "Renamed");
+            continue;
+        }
+
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getName(), "RENAME PRESET");
+        EXPECT_EQ (dialogMessage (*box), c.reason + "\n\nSave it as a new preset to give it a name of your own.");
+        EXPECT_EQ (buttonTexts (*box), juce::StringArray ({ "OK" }));
+        pressButton (*box, "OK");
+
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_EQ (everythingUnderRoot(), before);
+        EXPECT_EQ (model.currentPresetFile, file);
+        EXPECT_EQ (bar->getNameLabel().getText(), file.getFileNameWithoutExtension());
+    }
 }
 
 TEST_F (SaveTest, ReturnInTheNewPresetDialogSavesAndEscapeCancels)

@@ -746,7 +746,7 @@ int saveOverwriteAndRenameAsNobody (InstalledLibrary& library)
 
     ++step; // new file in Factory
     const auto intoFactory = library.factory().getChildFile ("New.norvessa");
-    const auto expectedMessage = "An error occured while saving your preset\nThe folder \""
+    const auto expectedMessage = "An error occured while saving your preset\n\nThe folder \""
                                + library.factory().getFullPathName() + "\" cannot be written.";
 
     if (xml->writeTo (intoFactory) || juce::PresetManagerModel::getSaveErrorMessage (intoFactory) != expectedMessage)
