@@ -272,7 +272,9 @@ private:
             switch (skipQuoted())
             {
                 case Run::goesOn:    break;
-                case Run::outOfData: ranOut = true; return Tag::closed;
+                // An entity that never ends runs the parser out of data just after its '&',
+                // and it reads the rest of the tag from there as more attributes.
+                case Run::outOfData: ranOut = outOfData = true; break;
                 case Run::unsafe:    return Tag::unsafe;
             }
         }

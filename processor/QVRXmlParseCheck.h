@@ -8,9 +8,10 @@ namespace juce
 /** Decides, before JUCE's XmlDocument sees a text, whether our models take it in.
 
     The JUCE we build from is patched (cmake/juce-patches) so that its parser gives up beyond
-    1000 nested elements, stops at the end of an unfinished hexadecimal character reference and
-    steps over a processing instruction inside an element; on its own it no longer overflows
-    the stack, reads past the end or loops. What this check still guards is ours to decide:
+    1000 nested elements, stops at the end of an unfinished hexadecimal character reference,
+    steps over a processing instruction inside an element and refuses an entity that never
+    ends; on its own it no longer overflows the stack, reads past the end, loops or misreads
+    the rest of a tag. What this check still guards is ours to decide:
     a nesting bound far below the parser's, so that ValueTree::fromXml and everything else that
     walks the tree recursively stays well within a thread's stack; a tag that names one
     attribute twice, which XML forbids and a ValueTree would keep as two properties of one name;

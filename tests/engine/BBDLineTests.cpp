@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "engine/BBDLine.h"
 #include "engine/PinkNoise.h"
 
@@ -9,38 +10,9 @@
 #include <complex>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
-
-// Counts every allocation of this test program, so a test can prove that a stretch of code
-// allocated nothing.
-namespace
-{
-std::atomic<long> allocationCount { 0 };
-}
-
-// Kept out of line: inlined into the tests, the compiler would pair each new-expression with
-// free() and warn about a mismatch that is not there.
-#if defined(__GNUC__)
- #define ONDREL_TEST_NOINLINE __attribute__ ((noinline))
-#else
- #define ONDREL_TEST_NOINLINE
-#endif
-
-ONDREL_TEST_NOINLINE void* operator new (std::size_t size)
-{
-    allocationCount.fetch_add (1, std::memory_order_relaxed);
-
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-ONDREL_TEST_NOINLINE void operator delete (void* p) noexcept { std::free (p); }
-ONDREL_TEST_NOINLINE void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -714,6 +686,8 @@ TEST (BBDLine, LinesOnSeveralThreadsShareTheirCounters)
 
 TEST (BBDLine, ProcessAllocatesNothing)
 {
+    ONDREL_SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED();
+
     auto line = std::make_unique<BBDLine>();
     auto pinkLine = std::make_unique<BBDLine>();
     pinkLine->usePinkNoise = true;
@@ -724,7 +698,7 @@ TEST (BBDLine, ProcessAllocatesNothing)
     float output[subBlock] = {};
     const float clocks[] = { 60000.0f, 100000.0f, 300000.0f };
 
-    const long before = allocationCount.load();
+    ondrel::test::AllocationCounter counter;
 
     for (const float clock : clocks)
     {
@@ -739,5 +713,5 @@ TEST (BBDLine, ProcessAllocatesNothing)
         }
     }
 
-    EXPECT_EQ (allocationCount.load(), before);
+    EXPECT_EQ (counter.stop().all, 0);
 }

@@ -1,43 +1,23 @@
+#include "AllocationCounter.h"
 #include "BusLayouts.h"
 #include "tools/host/BundleHost.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <link.h>
-#include <new>
 
-// The counting operator new and delete are exported from this executable (see CMakeLists.txt),
-// so the bundle's own calls bind to them, as a strict host validator's do.
+// The counting allocation functions are exported from this executable (see CMakeLists.txt), so
+// the bundle's own calls bind to them, as a strict host validator's do.
 namespace
 {
-thread_local bool counting = false;
-thread_local int allocations = 0;
-thread_local int bundleAllocations = 0;
+using ondrel::test::AllocationCounter;
 
 // The bundle's mapped code, so an allocation can be told apart from the host's own.
-std::uintptr_t bundleStart = 0, bundleEnd = 0;
-
-void* countedAllocation (std::size_t size, std::uintptr_t caller)
+AllocationCounter::CodeRange findBundleCode()
 {
-    if (counting)
-    {
-        ++allocations;
+    AllocationCounter::CodeRange code;
 
-        if (caller >= bundleStart && caller < bundleEnd)
-            ++bundleAllocations;
-    }
-
-    if (auto* memory = std::malloc (size == 0 ? 1 : size))
-        return memory;
-
-    throw std::bad_alloc();
-}
-
-void findBundleCode()
-{
-    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
                      {
                          if (info->dlpi_name == nullptr || ! juce::String (info->dlpi_name).endsWith ("/Norvessa Ondrel.so"))
                              return 0;
@@ -48,55 +28,40 @@ void findBundleCode()
 
                              if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0)
                              {
-                                 bundleStart = info->dlpi_addr + segment.p_vaddr;
-                                 bundleEnd = bundleStart + segment.p_memsz;
+                                 auto& range = *static_cast<AllocationCounter::CodeRange*> (data);
+                                 range.start = info->dlpi_addr + segment.p_vaddr;
+                                 range.end = range.start + segment.p_memsz;
                              }
                          }
 
                          return 1;
                      },
-                     nullptr);
+                     &code);
+
+    return code;
 }
 } // namespace
 
-#define ONDREL_CALLER reinterpret_cast<std::uintptr_t> (__builtin_return_address (0))
-void* operator new (std::size_t size) { return countedAllocation (size, ONDREL_CALLER); }
-void* operator new[] (std::size_t size) { return countedAllocation (size, ONDREL_CALLER); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return countedAllocation (size, ONDREL_CALLER); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return countedAllocation (size, ONDREL_CALLER); } catch (...) { return nullptr; }
-}
-#undef ONDREL_CALLER
-void operator delete (void* memory) noexcept { std::free (memory); }
-void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
-void operator delete[] (void* memory) noexcept { std::free (memory); }
-void operator delete[] (void* memory, std::size_t) noexcept { std::free (memory); }
-void operator delete (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
-void operator delete[] (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
-
 TEST (BundleRealTime, ProcessingWithAutomationAllocatesNothingInAnyLayoutAndBlockSize)
 {
+    ONDREL_SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED();
+
     ondrel::BundleHost host;
     juce::String error;
     auto instance = host.load (ondrel::getBuiltBundle(), 48000.0, 4096, error);
     ASSERT_NE (instance, nullptr) << error;
-    findBundleCode();
-    ASSERT_LT (bundleStart, bundleEnd) << "the bundle's code was not found in this process";
 
-    // The counters must see the bundle's own allocations; a sanitizer's allocator may take
-    // over operator new, and then this test has nothing to count with.
+    const auto bundleCode = findBundleCode();
+    ASSERT_LT (bundleCode.start, bundleCode.end) << "the bundle's code was not found in this process";
+
+    // Saving the state allocates inside the bundle: the counter must see that and tell it from
+    // the host's own allocations.
     juce::MemoryBlock state;
-    counting = true;
-    bundleAllocations = 0;
+    AllocationCounter saving (bundleCode);
     instance->getStateInformation (state);
-    counting = false;
 
-    if (bundleAllocations == 0)
-        GTEST_SKIP() << "this build's allocator bypasses the counting operator new";
+    if (saving.stop().withWatchedCodeOnTheStack == 0)
+        GTEST_SKIP() << "this build cannot tell the bundle's allocations from the host's";
 
     using Set = juce::AudioChannelSet;
     struct Layout { const char* name; Set in, out; };
@@ -133,18 +98,17 @@ TEST (BundleRealTime, ProcessingWithAutomationAllocatesNothingInAnyLayoutAndBloc
                     if (parameter != instance->getBypassParameter())
                         parameter->setValue (random.nextFloat());
 
-                counting = true;
-                allocations = bundleAllocations = 0;
+                AllocationCounter counter (bundleCode);
                 instance->processBlock (buffer, midi);
-                counting = false;
+                const auto counts = counter.stop();
 
-                EXPECT_EQ (bundleAllocations, 0) << "allocations inside the bundle";
+                EXPECT_EQ (counts.withWatchedCodeOnTheStack, 0) << "allocations while the bundle runs";
 
                 // JUCE's hosting side sets itself up on its first call after preparing; after
                 // that nothing in the call allocates, in the bundle's libraries neither.
                 if (! firstCall)
                 {
-                    EXPECT_EQ (allocations, 0) << "allocations anywhere in the call";
+                    EXPECT_EQ (counts.all, 0) << "allocations anywhere in the call";
                 }
 
                 firstCall = false;

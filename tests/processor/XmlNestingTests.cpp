@@ -122,6 +122,8 @@ TEST (XmlNesting, TextsThatJuceCouldNotParseSafelyAreRefused)
         // it as further attributes.
         { "attributes after an unfinished comment", "<r a<!--=\"b=\"", true },
         { "an attribute named twice after an unfinished comment", "<r a<!--=\"b=\"c<!--=\"b=\"", false },
+        // An entity that never ends leaves the parser reading its own name as another attribute.
+        { "an attribute named twice after an entity that never ends", "<r ab=\"&ab=\"/>", false },
     };
 
     // A text made from bytes as they are (as a state block's is) may hold invalid UTF-8, which

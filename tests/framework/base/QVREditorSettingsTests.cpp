@@ -137,6 +137,9 @@ TEST_F (EditorSettingsTest, RefusedFilesLeaveTheDefaultsAndAreReplacedWhenWritte
         { "binary", juce::String::charToString (0xfffd) + "\x01\x02" },
         { "DOCTYPE", "<!DOCTYPE settings [<!ENTITY e SYSTEM \"/etc/hostname\">]><settings><gui size=\"&e;\"/></settings>" },
         { "over 1 MiB", tooLarge },
+        // With no ';' after it, an entity is never closed, and the rest of the tag was misread.
+        { "an entity that never ends, then its own name", "<s ab=\"&ab=\"/>" },
+        { "an entity that never ends, then another name", "<settings size=\"&x=\"/>" },
     };
 
     for (const auto& c : cases)
@@ -150,6 +153,35 @@ TEST_F (EditorSettingsTest, RefusedFilesLeaveTheDefaultsAndAreReplacedWhenWritte
         settings.setGuiSize (2);
         ASSERT_TRUE (settings.write());
         EXPECT_EQ (fileText(), juce::String (header) + "<settings>\r\n  <gui size=\"2\"/>\r\n</settings>\r\n");
+    }
+}
+
+TEST_F (EditorSettingsTest, WhatItReadsWritesAndReadsBackTheSame)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    };
+
+    const Case cases[] {
+        { "the entities JUCE writes", "<settings a=\"&amp;&lt;&gt;&quot;&apos;\"/>" },
+        { "character references", "<settings a=\"&#65;&#x42;\"/>" },
+        { "an unknown entity", "<s ab=\"&ab;\"/>" },
+        { "an ampersand closed further on", "<s a=\"&b c=\" d=\";\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeFile (c.text);
+
+        QVREditorSettings settings (file);
+        ASSERT_FALSE (isEmptySettingsTree (settings.tree));
+        settings.setGuiSize (3);
+        ASSERT_TRUE (settings.write());
+
+        EXPECT_TRUE (QVREditorSettings (file).tree.isEquivalentTo (settings.tree));
     }
 }
 
