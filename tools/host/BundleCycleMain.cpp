@@ -1,0 +1,88 @@
+// ondrel-bundle-cycle [bundle]: what a host does when a musician opens the plug-in's window,
+// closes it and removes the plug-in. Loads the bundle (the built one by default), shows the
+// editor, closes it and releases the instance, which, being the last, shuts the bundle's JUCE
+// down on this thread. Everything the bundle logs on the way goes to this program's output;
+// it prints "released" and exits 0 when it got through.
+
+#include "tools/host/BundleHost.h"
+#include "tools/host/HostXErrors.h"
+
+#include <iostream>
+
+namespace juce
+{
+// JUCE's own Linux message-queue step; the public dispatch loop is compiled out without modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+/** Runs the message loop until `done` holds; false when it has not after ten seconds. */
+template <typename Condition>
+bool pumpUntil (Condition&& done)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+/** Delivers what was posted so far: the queue is first in, first out. */
+bool deliverPosted()
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return pumpUntil ([delivered] { return *delivered; });
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    ondrel::ignoreXErrorsAsAHostDoes();
+
+    const auto bundle = argc > 1 ? juce::File (juce::String (argv[1])) : ondrel::getBuiltBundle();
+    ondrel::BundleHost host;
+    juce::String error;
+    auto instance = host.load (bundle, 44100.0, 512, error);
+
+    if (instance == nullptr)
+    {
+        std::cerr << error << std::endl;
+        return 1;
+    }
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+
+        if (editor == nullptr)
+        {
+            std::cerr << "the plug-in made no editor" << std::endl;
+            return 1;
+        }
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        if (! pumpUntil ([&editor] { return editor->isShowing(); }) || ! deliverPosted())
+        {
+            std::cerr << "the editor did not come on screen" << std::endl;
+            return 1;
+        }
+    }
+
+    if (! deliverPosted())
+        return 1;
+
+    instance.reset();
+    std::cout << "released" << std::endl;
+    return 0;
+}

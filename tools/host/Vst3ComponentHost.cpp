@@ -1,0 +1,416 @@
+// Steinberg's interfaces only: their implementations (and the interface IDs) are compiled once,
+// into Vst3Hosting.cpp with JUCE's VST3 hosting.
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
+#include "tools/host/Vst3ComponentHost.h"
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace ondrel
+{
+namespace
+{
+using namespace Steinberg;
+
+/** Releases a VST3 object when it goes. */
+template <typename Interface>
+struct Released
+{
+    void operator() (Interface* object) const
+    {
+        if (object != nullptr)
+            object->release();
+    }
+};
+
+template <typename Interface>
+using Owned = std::unique_ptr<Interface, Released<Interface>>;
+
+template <typename Interface>
+Owned<Interface> queryFrom (FUnknown* object)
+{
+    void* result = nullptr;
+
+    if (object == nullptr || object->queryInterface (Interface::iid, &result) != kResultOk)
+        return {};
+
+    return Owned<Interface> (static_cast<Interface*> (result));
+}
+
+template <typename Interface>
+Owned<Interface> createFrom (IPluginFactory& factory, const TUID classId)
+{
+    void* result = nullptr;
+
+    if (factory.createInstance (classId, Interface::iid, &result) != kResultOk)
+        return {};
+
+    return Owned<Interface> (static_cast<Interface*> (result));
+}
+
+/** The host context a plug-in's parts are initialised with. JUCE's component and controller find
+    each other through their connection points, so no host messages are needed. */
+class MinimalHostApplication : public Vst::IHostApplication
+{
+public:
+    explicit MinimalHostApplication (const juce::String& nameToGive) : hostName (nameToGive) {}
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        {
+            *object = static_cast<Vst::IHostApplication*> (this);
+            return kResultOk;
+        }
+
+        *object = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override  { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API getName (Vst::String128 name) override
+    {
+        const auto text = hostName.substring (0, 127);
+        const auto utf16 = text.toUTF16();
+        std::memcpy (name, utf16.getAddress(), (size_t) (utf16.length() + 1) * sizeof (Vst::TChar));
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API createInstance (TUID, TUID, void** object) override
+    {
+        *object = nullptr;
+        return kNotImplemented;
+    }
+
+private:
+    juce::String hostName;
+};
+
+/** The frame an editor sits in, and the host's run loop it asks that frame for: the plug-in's
+    file descriptors are watched by this program's message loop, as JUCE's own hosting does. */
+class EditorFrame : public IPlugFrame,
+                    public Linux::IRunLoop
+{
+public:
+    ~EditorFrame()
+    {
+        for (const auto& entry : handlers)
+            juce::LinuxEventLoop::unregisterFdCallback (entry.first);
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        {
+            *object = static_cast<IPlugFrame*> (this);
+            return kResultOk;
+        }
+
+        if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
+        {
+            *object = static_cast<Linux::IRunLoop*> (this);
+            return kResultOk;
+        }
+
+        *object = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override  { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override
+    {
+        window.setSize (newSize->getWidth(), newSize->getHeight());
+        return view->onSize (newSize);
+    }
+
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        handlers.emplace (fd, handler);
+        juce::LinuxEventLoop::registerFdCallback (fd, [handler] (int ready) { handler->onFDIsSet (ready); });
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
+    {
+        for (auto it = handlers.begin(); it != handlers.end();)
+        {
+            if (it->second == handler)
+            {
+                juce::LinuxEventLoop::unregisterFdCallback (it->first);
+                it = handlers.erase (it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+
+        return kResultOk;
+    }
+
+    // JUCE's client asks for no timers.
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler*, Linux::TimerInterval) override { return kNotImplemented; }
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override                     { return kNotImplemented; }
+
+    juce::Component window;
+
+private:
+    std::multimap<int, Linux::IEventHandler*> handlers;
+};
+/** The host's component handler: records each restart, whether it came while the host was
+    still inside setComponentState, and on which thread. Owned by the host, so its reference
+    count only has to be answered, not acted on. */
+class RecordingComponentHandler : public Vst::IComponentHandler
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, Vst::IComponentHandler::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        {
+            *object = static_cast<Vst::IComponentHandler*> (this);
+            return kResultOk;
+        }
+
+        *object = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override  { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override                      { return kResultOk; }
+    tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override   { return kResultOk; }
+    tresult PLUGIN_API endEdit (Vst::ParamID) override                        { return kResultOk; }
+
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        restarts.push_back ({ (int) flags, loading, std::this_thread::get_id() });
+        return kResultOk;
+    }
+
+    void setLoading (bool isLoading)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        loading = isLoading;
+    }
+
+    std::vector<Vst3ComponentHost::Restart> getRestarts() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return restarts;
+    }
+
+private:
+    mutable std::mutex mutex;
+    bool loading = false;
+    std::vector<Vst3ComponentHost::Restart> restarts;
+};
+
+Owned<MemoryStream> streamOf (const juce::MemoryBlock& data)
+{
+    Owned<MemoryStream> stream (new MemoryStream());
+    int32 written = 0;
+    stream->write (const_cast<void*> (data.getData()), (int32) data.getSize(), &written);
+    int64 position = 0;
+    stream->seek (0, IBStream::kIBSeekSet, &position);
+    return stream;
+}
+} // namespace
+
+struct Vst3ComponentHost::Impl
+{
+    explicit Impl (const juce::String& hostName) : hostContext (hostName) {}
+
+    ~Impl()
+    {
+        if (view != nullptr)
+        {
+            view->removed();
+            view->setFrame (nullptr);
+            view.reset();
+        }
+
+        frame.reset();
+
+        if (controller != nullptr)
+            controller->setComponentHandler (nullptr);
+
+        if (componentConnection != nullptr && controllerConnection != nullptr)
+        {
+            componentConnection->disconnect (controllerConnection.get());
+            controllerConnection->disconnect (componentConnection.get());
+        }
+
+        controllerConnection.reset();
+        componentConnection.reset();
+
+        if (controller != nullptr)
+            controller->terminate();
+
+        if (component != nullptr)
+            component->terminate();
+
+        controller.reset();
+        component.reset();
+        factory.reset();
+
+        if (moduleEntered)
+            if (auto* exit = (bool (*)()) library.getFunction ("ModuleExit"))
+                exit();
+    }
+
+    juce::DynamicLibrary library;
+    bool moduleEntered = false;
+    MinimalHostApplication hostContext;
+    Owned<IPluginFactory> factory;
+    Owned<Vst::IComponent> component;
+    Owned<Vst::IEditController> controller;
+    Owned<Vst::IConnectionPoint> componentConnection, controllerConnection;
+    RecordingComponentHandler handler;
+    std::unique_ptr<EditorFrame> frame;
+    Owned<IPlugView> view;
+};
+
+Vst3ComponentHost::Vst3ComponentHost (const juce::String& hostName) : impl (std::make_unique<Impl> (hostName)) {}
+
+Vst3ComponentHost::~Vst3ComponentHost() = default;
+
+bool Vst3ComponentHost::load (const juce::File& bundle, juce::String& error)
+{
+    const auto library = bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so");
+
+    if (! impl->library.open (library.getFullPathName()))
+    {
+        error = "cannot open " + library.getFullPathName();
+        return false;
+    }
+
+    auto* entry = (bool (*) (void*)) impl->library.getFunction ("ModuleEntry");
+    auto* getFactory = (IPluginFactory* (PLUGIN_API*) ()) impl->library.getFunction ("GetPluginFactory");
+
+    if (entry == nullptr || getFactory == nullptr)
+    {
+        error = library.getFullPathName() + " lacks a VST3 module's entry points";
+        return false;
+    }
+
+    impl->moduleEntered = entry (impl->library.getNativeHandle());
+    impl->factory.reset (getFactory());
+
+    if (! impl->moduleEntered || impl->factory == nullptr)
+    {
+        error = "the module in " + library.getFullPathName() + " did not start";
+        return false;
+    }
+
+    for (int32 i = 0; i < impl->factory->countClasses() && impl->component == nullptr; ++i)
+    {
+        PClassInfo info;
+
+        if (impl->factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            impl->component = createFrom<Vst::IComponent> (*impl->factory, info.cid);
+    }
+
+    if (impl->component == nullptr || impl->component->initialize (&impl->hostContext) != kResultOk)
+    {
+        error = "the module made no audio component";
+        return false;
+    }
+
+    TUID controllerId;
+
+    if (impl->component->getControllerClassId (controllerId) == kResultOk)
+        impl->controller = createFrom<Vst::IEditController> (*impl->factory, controllerId);
+
+    if (impl->controller == nullptr || impl->controller->initialize (&impl->hostContext) != kResultOk)
+    {
+        error = "the module made no edit controller";
+        return false;
+    }
+
+    impl->componentConnection = queryFrom<Vst::IConnectionPoint> (impl->component.get());
+    impl->controllerConnection = queryFrom<Vst::IConnectionPoint> (impl->controller.get());
+
+    if (impl->componentConnection == nullptr || impl->controllerConnection == nullptr)
+    {
+        error = "the component and its controller cannot be connected";
+        return false;
+    }
+
+    impl->componentConnection->connect (impl->controllerConnection.get());
+    impl->controllerConnection->connect (impl->componentConnection.get());
+    impl->controller->setComponentHandler (&impl->handler);
+    return true;
+}
+
+bool Vst3ComponentHost::openEditor()
+{
+    impl->view.reset (impl->controller->createView (Vst::ViewType::kEditor));
+
+    if (impl->view == nullptr || impl->view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue)
+        return false;
+
+    impl->frame = std::make_unique<EditorFrame>();
+    ViewRect size;
+    impl->view->getSize (&size);
+    impl->frame->window.setSize (juce::jmax (1, size.getWidth()), juce::jmax (1, size.getHeight()));
+    impl->frame->window.addToDesktop (0);
+    impl->frame->window.setVisible (true);
+
+    impl->view->setFrame (impl->frame.get());
+    return impl->view->attached (impl->frame->window.getWindowHandle(), kPlatformTypeX11EmbedWindowID) == kResultOk;
+}
+
+bool Vst3ComponentHost::loadComponentState (const juce::MemoryBlock& state)
+{
+    const auto forComponent = streamOf (state);
+    const auto componentResult = impl->component->setState (forComponent.get());
+
+    const auto forController = streamOf (state);
+    impl->handler.setLoading (true);
+    impl->controller->setComponentState (forController.get());
+    impl->handler.setLoading (false);
+
+    return componentResult == kResultOk;
+}
+
+juce::MemoryBlock Vst3ComponentHost::getComponentState() const
+{
+    Owned<MemoryStream> stream (new MemoryStream());
+
+    if (impl->component->getState (stream.get()) != kResultOk)
+        return {};
+
+    return { stream->getData(), (size_t) stream->getSize() };
+}
+
+std::optional<double> Vst3ComponentHost::getParameter (const juce::String& title) const
+{
+    for (int32 i = 0; i < impl->controller->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+
+        if (impl->controller->getParameterInfo (i, info) == kResultOk
+            && juce::String (juce::CharPointer_UTF16 ((juce::CharPointer_UTF16::CharType*) info.title)) == title)
+            return impl->controller->getParamNormalized (info.id);
+    }
+
+    return {};
+}
+
+std::vector<Vst3ComponentHost::Restart> Vst3ComponentHost::getRestarts() const
+{
+    return impl->handler.getRestarts();
+}
+
+} // namespace ondrel
