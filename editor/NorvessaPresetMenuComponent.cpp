@@ -36,8 +36,9 @@ void NorvessaPresetMenuComponent::NameLabel::paint (Graphics& g)
 }
 
 //==============================================================================
-NorvessaPresetMenuComponent::NorvessaPresetMenuComponent (PresetManagerModel* presetModel)
-    : model (presetModel)
+NorvessaPresetMenuComponent::NorvessaPresetMenuComponent (PresetManagerModel* presetModel, const File& presetFactsCache)
+    : model (presetModel),
+      presetFacts (*presetModel, presetFactsCache)
 {
     jassert (model != nullptr);
     model->listeners.add (this);

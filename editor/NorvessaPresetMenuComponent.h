@@ -48,7 +48,10 @@ public:
         Font uprightFont;
     };
 
-    explicit NorvessaPresetMenuComponent (PresetManagerModel* presetModel);
+    /** `presetFactsCache` names the file in which what the bar learns about the preset files is
+        kept for the next session; none when empty.
+    */
+    explicit NorvessaPresetMenuComponent (PresetManagerModel* presetModel, const File& presetFactsCache = {});
     ~NorvessaPresetMenuComponent() override;
 
     /** A press on the name opens the preset menu at once, with any button; the second press of a

@@ -21,6 +21,10 @@ PresetFactsWarmUp::PresetFactsWarmUp (PresetFileFacts& factsToFill, const Array<
 PresetFactsWarmUp::~PresetFactsWarmUp()
 {
     stopTimer();
+
+    // What was read so far spares the next session that much; nothing can be left out yet.
+    if (! finished)
+        facts.saveCache (false);
 }
 
 void PresetFactsWarmUp::timerCallback()
@@ -33,6 +37,9 @@ void PresetFactsWarmUp::timerCallback()
         {
             finished = true;
             stopTimer();
+
+            // Every file below the folders has just been asked about: the others are gone.
+            facts.saveCache (true);
             return;
         }
     }

@@ -15,7 +15,8 @@ namespace juce
     milliseconds per timer tick, so that their answers are known before the folders are listed:
     the first press on a preset name over a large library then only looks at the files. It goes
     on from where the last tick left off, stops its timer once everything is read, and stops,
-    unfinished if need be, when it goes.
+    unfinished if need be, when it goes. Either way it has the facts save their cache, so a later
+    session starts from what this one learned.
 */
 class PresetFactsWarmUp : private Timer
 {
