@@ -117,6 +117,9 @@ private:
     /** Lists the trees when nothing has listed them since the last change the bar made or heard of. */
     void listPresetsIfStale();
 
+    /** Fills the id table and menus from the trees as last looked at, without touching the disk. */
+    void fillMenusFromListing();
+
     /** Looks at the preset folders again; true when the menu no longer shows what is there. */
     bool presetsChangedSinceListed();
 
