@@ -11,9 +11,10 @@ constexpr double sliceMilliseconds = 4.0;
 constexpr int tickIntervalMilliseconds = 10;
 } // namespace
 
-PresetFactsWarmUp::PresetFactsWarmUp (PresetFileFacts& factsToFill, const Array<File>& foldersToRead)
+PresetFactsWarmUp::PresetFactsWarmUp (PresetFileFacts& factsToFill, const Array<File>& foldersToRead, FolderRead whenFolderRead)
     : facts (factsToFill),
-      folders (foldersToRead)
+      folders (foldersToRead),
+      folderRead (std::move (whenFolderRead))
 {
     startTimer (tickIntervalMilliseconds);
 }
@@ -60,7 +61,12 @@ bool PresetFactsWarmUp::readNextEntry()
 
     if (folder.next == RangedDirectoryIterator())
     {
+        const auto done = folder.folder;
         openFolders.pop_back();
+
+        if (folderRead != nullptr)
+            folderRead (done);
+
         return true;
     }
 
@@ -85,7 +91,7 @@ void PresetFactsWarmUp::open (const File& folder)
     if (! onDescent->isNew())
         return;
 
-    openFolders.push_back ({ std::move (onDescent), RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories) });
+    openFolders.push_back ({ folder, std::move (onDescent), RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories) });
 }
 
 } // namespace juce

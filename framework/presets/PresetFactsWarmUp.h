@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,10 @@ namespace juce
 class PresetFactsWarmUp : private Timer
 {
 public:
-    PresetFactsWarmUp (PresetFileFacts& facts, const Array<File>& folders);
+    /** Told of each folder once all its entries are read, its subfolders before it. */
+    using FolderRead = std::function<void (const File& folder)>;
+
+    PresetFactsWarmUp (PresetFileFacts& facts, const Array<File>& folders, FolderRead folderRead = {});
     ~PresetFactsWarmUp() override;
 
     /** True once every file below the folders has been read. */
@@ -31,6 +35,7 @@ private:
     /** A folder being read: it stays on the descent until all its entries are read. */
     struct OpenFolder
     {
+        File folder;
         std::unique_ptr<FolderDescentGuard::ScopedEntry> onDescent;
         RangedDirectoryIterator next;
     };
@@ -41,6 +46,7 @@ private:
 
     PresetFileFacts& facts;
     const Array<File> folders;
+    const FolderRead folderRead;
     int nextFolder = 0;
     bool finished = false;
     FolderDescentGuard descent;

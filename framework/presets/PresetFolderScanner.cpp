@@ -10,10 +10,24 @@ PresetFolderScanner::PresetFolderScanner (PresetFileFacts& factsToUse)
 {
 }
 
-void PresetFolderScanner::warmUp (const Array<File>& folders)
+void PresetFolderScanner::warmUp (const Array<File>& folders, Order order)
 {
     if (readAhead == nullptr)
-        readAhead = std::make_unique<PresetFactsWarmUp> (facts, folders);
+        readAhead = std::make_unique<PresetFactsWarmUp> (facts, folders, [this, order] (const File& folder) { listAhead (folder, order); });
+}
+
+void PresetFolderScanner::listAhead (const File& folder, Order order)
+{
+    const auto stamp = PresetFileFacts::stampOf (folder);
+    const auto [found, isNew] = listings.try_emplace (folder.getFullPathName());
+    auto& listing = found->second;
+
+    if (isNew || ! listing.stamp.isSameVersion (stamp) || listing.order != order)
+    {
+        listing.stamp = stamp;
+        listing.order = order;
+        relist (listing, folder, order);
+    }
 }
 
 bool PresetFolderScanner::refresh (const File& folder, Order order)
