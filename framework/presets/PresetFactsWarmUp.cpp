@@ -61,24 +61,31 @@ bool PresetFactsWarmUp::readNextEntry()
 
     if (folder.next == RangedDirectoryIterator())
     {
-        const auto done = folder.folder;
+        const auto done = std::move (folder);
         openFolders.pop_back();
 
         if (folderRead != nullptr)
-            folderRead (done);
+            folderRead (done.folder, done.stamp, done.found);
 
         return true;
     }
 
-    const auto entry = *folder.next;
+    const auto file = folder.next->getFile();
     ++folder.next;
 
-    const auto file = entry.getFile();
+    const auto stamp = PresetFileFacts::stampOf (file);
 
-    if (entry.isDirectory())
+    // Gone since the folder was listed.
+    if (! stamp.exists)
+        return true;
+
+    folder.found.push_back ({ file, stamp });
+
+    // Opening a folder moves the open folders, `folder` among them.
+    if (stamp.isFolder)
         open (file);
     else
-        facts.isValidPresetFile (file, PresetFileFacts::stampOf (file));
+        facts.isValidPresetFile (file, stamp);
 
     return true;
 }
@@ -91,7 +98,10 @@ void PresetFactsWarmUp::open (const File& folder)
     if (! onDescent->isNew())
         return;
 
-    openFolders.push_back ({ folder, std::move (onDescent), RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories) });
+    // Its version before its entries are read, so that a change while they are read shows later.
+    const auto stamp = PresetFileFacts::stampOf (folder);
+    openFolders.push_back ({ folder, stamp, std::move (onDescent),
+                             RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories), {} });
 }
 
 } // namespace juce

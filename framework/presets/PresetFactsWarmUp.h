@@ -22,8 +22,18 @@ namespace juce
 class PresetFactsWarmUp : private Timer
 {
 public:
-    /** Told of each folder once all its entries are read, its subfolders before it. */
-    using FolderRead = std::function<void (const File& folder)>;
+    /** An entry of a folder as the warm-up found it. */
+    struct FoundEntry
+    {
+        File file;
+        PresetFileFacts::Stamp stamp;
+    };
+
+    /** Told of each folder once all its entries are read, its subfolders before it: the folder's
+        version when the warm-up began to read it, and the entries it found there.
+    */
+    using FolderRead = std::function<void (const File& folder, const PresetFileFacts::Stamp& stamp,
+                                           const std::vector<FoundEntry>& entries)>;
 
     PresetFactsWarmUp (PresetFileFacts& facts, const Array<File>& folders, FolderRead folderRead = {});
     ~PresetFactsWarmUp() override;
@@ -36,8 +46,10 @@ private:
     struct OpenFolder
     {
         File folder;
+        PresetFileFacts::Stamp stamp;
         std::unique_ptr<FolderDescentGuard::ScopedEntry> onDescent;
         RangedDirectoryIterator next;
+        std::vector<FoundEntry> found;
     };
 
     void timerCallback() override;

@@ -78,8 +78,12 @@ private:
 
     bool refreshFolder (const File& folder, const PresetFileFacts::Stamp& stamp, Order order);
 
-    /** Lists the folder alone, unless its listing is up to date; its subfolders are left as they are. */
-    void listAhead (const File& folder, Order order);
+    /** Lists the folder alone from the entries a warm-up found, unless its listing is of that
+        version already; its subfolders are left as they are.
+    */
+    void listAhead (const File& folder, const PresetFileFacts::Stamp& stamp,
+                    const std::vector<PresetFactsWarmUp::FoundEntry>& entries, Order order);
+    void setChildren (Listing& listing, const std::vector<PresetFactsWarmUp::FoundEntry>& entries, Order order);
     void relist (Listing& listing, const File& folder, Order order);
     bool refreshFile (Child& child, const PresetFileFacts::Stamp& stamp, Order order);
     Child makeChild (const File& file, const PresetFileFacts::Stamp& stamp, Order order);
