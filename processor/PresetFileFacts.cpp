@@ -80,18 +80,30 @@ void PresetFileFacts::saveCache (bool dropUnasked)
 
     readCacheOnce();
 
+    if (dropUnasked)
+    {
+        for (auto entry = entries.begin(); entry != entries.end();)
+        {
+            if (entry->second.asked)
+            {
+                ++entry;
+                continue;
+            }
+
+            entry = entries.erase (entry);
+            changedSinceSaved = true;
+        }
+    }
+
+    if (! changedSinceSaved)
+        return;
+
     const auto tooRecent = (Time::currentTimeMillis() - 2000) * (int64) 1000000;
     PresetFactsCacheFile::Records records;
-    auto dropped = false, heldBack = false;
+    auto heldBack = false;
 
     for (const auto& [path, entry] : entries)
     {
-        if (dropUnasked && ! entry.asked)
-        {
-            dropped = true;
-            continue;
-        }
-
         if (entry.stamp.modifiedNanoseconds > tooRecent)
         {
             heldBack = true;
@@ -101,9 +113,6 @@ void PresetFileFacts::saveCache (bool dropUnasked)
         records[path] = { entry.stamp.size, entry.stamp.modifiedNanoseconds, entry.stamp.device,
                           entry.stamp.inode, entry.valid, entry.factory };
     }
-
-    if (! changedSinceSaved && ! dropped)
-        return;
 
     if (PresetFactsCacheFile::write (cacheFile, cacheContext(), records))
         changedSinceSaved = heldBack;

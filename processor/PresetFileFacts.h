@@ -46,7 +46,7 @@ public:
 
     /** Writes the answers to the cache file when they changed since it was read or written. With
         `dropUnasked`, for a caller that has just asked about every file it lists, answers about
-        files nobody asked about since the cache was read (presets since removed) are left out.
+        files nobody asked about since the cache was read (presets since removed) are forgotten.
         Answers about files changed in the last two seconds are kept for a later write, since a
         coarse file clock may not yet show a change made within that time.
     */
