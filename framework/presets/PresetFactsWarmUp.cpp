@@ -5,10 +5,11 @@ namespace juce
 
 namespace
 {
-// Short enough that a tick never holds up painting or a press; with a tick every 10 ms the
-// message thread still has most of its time for everything else.
+// Short enough that a tick never holds up painting or a press for long. JUCE's timer thread posts
+// the next tick only once the last has run, so a message thread busy with other work gets fewer
+// ticks; an idle one reads ahead for most of its time, and is done sooner.
 constexpr double sliceMilliseconds = 4.0;
-constexpr int tickIntervalMilliseconds = 10;
+constexpr int tickIntervalMilliseconds = 5;
 } // namespace
 
 PresetFactsWarmUp::PresetFactsWarmUp (PresetFileFacts& factsToFill, const Array<File>& foldersToRead, FolderRead whenFolderRead)
