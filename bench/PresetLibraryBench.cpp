@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -221,5 +223,53 @@ void BM_FirstPressAfterOpening (benchmark::State& state)
 BENCHMARK (BM_FirstPressAfterOpening)->ArgNames ({ "user_presets", "earlier_session" })
     ->Args ({ 10000, 0 })->Args ({ 10000, 1 })->Args ({ 20000, 0 })->Args ({ 20000, 1 })
     ->Iterations (3)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+/** The longest the message thread was held in the 3 s after a new editor opened and painted, while
+    it read the library ahead: the largest gap between the ticks of a 1 ms timer, less that millisecond.
+    Arguments as for BM_FirstPressAfterOpening; with no user presets, what the editor holds it for anyway.
+*/
+void BM_LongestHoldWhileReadingAhead (benchmark::State& state)
+{
+    ondrel::ignoreXErrorsAsAHostDoes();
+    PresetLibrary presets ((int) state.range (0));
+
+    if (state.range (1) != 0)
+    {
+        Session earlier (presets);
+
+        if (! pumpMessagesUntil ([&] { return presets.presetCache().existsAsFile(); }, 120000))
+            state.SkipWithError ("the earlier session left no preset cache");
+    }
+
+    struct Probe : juce::Timer
+    {
+        void timerCallback() override
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (last > 0.0)
+                longest = std::max (longest, now - last - 1.0);
+
+            last = now;
+        }
+
+        double last = 0.0, longest = 0.0;
+    };
+
+    for (auto _ : state)
+    {
+        if (state.range (1) == 0)
+            presets.presetCache().deleteFile();
+
+        Session session (presets);
+        Probe probe;
+        probe.startTimer (1);
+        pumpMessagesFor (3000);
+        state.SetIterationTime (probe.longest * 1.0e-3);
+    }
+}
+BENCHMARK (BM_LongestHoldWhileReadingAhead)->ArgNames ({ "user_presets", "earlier_session" })
+    ->Args ({ 0, 0 })->Args ({ 10000, 0 })->Args ({ 10000, 1 })->Args ({ 20000, 0 })->Args ({ 20000, 1 })
+    ->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 } // namespace
