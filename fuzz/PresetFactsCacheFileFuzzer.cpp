@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     ondrel::fuzz::check (records.size() <= juce::PresetFactsCacheFile::maxRecords, "more records than the bound");
 
     const auto written = ondrel::fuzz::scratchFolder().getChildFile ("written.cache");
-    ondrel::fuzz::check (juce::PresetFactsCacheFile::write (written, context, records), "the records could not be written");
+    const juce::PresetFactsCacheFile::RecordList list (records.begin(), records.end());
+    ondrel::fuzz::check (juce::PresetFactsCacheFile::write (written, context, list), "the records could not be written");
 
     const auto readBack = juce::PresetFactsCacheFile::read (written, context);
     ondrel::fuzz::check (readBack.size() == records.size(), "the written records did not read back");

@@ -11,7 +11,7 @@ namespace juce
 namespace
 {
 // The name of the format and its version, with its terminating zero; anything else is not ours.
-constexpr char magic[] = "Norvessa preset facts 1";
+constexpr char magic[] = "Norvessa preset facts 2";
 constexpr size_t maxContextBytes = 1024;
 
 enum Flags : uint8
@@ -24,10 +24,15 @@ enum Flags : uint8
 
 uint64 checksumOf (const uint8* data, size_t size)
 {
-    // FNV-1a: it finds damage, not tampering, which the file is never trusted against.
+    // FNV-1a over 64-bit words: it finds damage, not tampering, which the file is never trusted
+    // against, and is quick over the megabytes of a large library.
     uint64 hash = 0xcbf29ce484222325ull;
+    size_t i = 0;
 
-    for (size_t i = 0; i < size; ++i)
+    for (; i + sizeof (uint64) <= size; i += sizeof (uint64))
+        hash = (hash ^ ByteOrder::littleEndianInt64 (data + i)) * 0x100000001b3ull;
+
+    for (; i < size; ++i)
         hash = (hash ^ data[i]) * 0x100000001b3ull;
 
     return hash;
@@ -199,7 +204,7 @@ PresetFactsCacheFile::Records PresetFactsCacheFile::read (const File& file, cons
     return parse (static_cast<const uint8*> (data.getData()), data.getSize(), context);
 }
 
-bool PresetFactsCacheFile::write (const File& file, const String& context, const Records& records)
+bool PresetFactsCacheFile::write (const File& file, const String& context, const RecordList& records)
 {
     if (const auto identity = QVRFileIdentity::of (file); identity && ! identity->isRegularFile)
         return false;
@@ -209,14 +214,25 @@ bool PresetFactsCacheFile::write (const File& file, const String& context, const
     if (contextText.size() > maxContextBytes || contextText.find ('\0') != std::string::npos)
         return false;
 
-    std::vector<const Records::value_type*> kept;
+    std::vector<const RecordList::value_type*> kept;
     kept.reserve (std::min (records.size(), maxRecords));
+    size_t bytes = sizeof (magic) + contextText.size() + 1 + sizeof (uint32) + sizeof (uint64);
 
+    // Our own paths are JUCE's, whole UTF-8; the reader checks that for what it is given.
     for (const auto& entry : records)
-        if (kept.size() < maxRecords && entry.first.size() <= maxPathBytes && isAcceptablePath (entry.first))
+    {
+        const auto& path = entry.first;
+
+        if (kept.size() < maxRecords && ! path.empty() && path.front() == '/' && path.size() <= maxPathBytes
+            && path.find ('\0') == std::string_view::npos)
+        {
             kept.push_back (&entry);
+            bytes += path.size() + 1 + 4 * sizeof (uint64) + 1;
+        }
+    }
 
     MemoryOutputStream out;
+    out.preallocate (bytes);
     out.write (magic, sizeof (magic));
     out.write (contextText.c_str(), contextText.size() + 1);
     out.writeInt ((int) kept.size());
@@ -224,7 +240,8 @@ bool PresetFactsCacheFile::write (const File& file, const String& context, const
     for (const auto* entry : kept)
     {
         const auto& [path, record] = *entry;
-        out.write (path.c_str(), path.size() + 1);
+        out.write (path.data(), path.size());
+        out.writeByte (0);
         out.writeInt64 (record.size);
         out.writeInt64 (record.modifiedNanoseconds);
         out.writeInt64 ((int64) record.device);

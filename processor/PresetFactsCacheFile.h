@@ -3,7 +3,10 @@
 #include <juce_core/juce_core.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace juce
 {
@@ -34,6 +37,9 @@ public:
     /** Records by full path, as UTF-8. */
     using Records = std::unordered_map<std::string, Record>;
 
+    /** Records to write, their paths held by the caller for the write's duration. */
+    using RecordList = std::vector<std::pair<std::string_view, Record>>;
+
     /** Its bounds, so that neither reading nor writing it can grow without end. */
     static constexpr size_t maxRecords = 250000;
     static constexpr int64 maxBytes = 48 * 1024 * 1024;
@@ -48,7 +54,7 @@ public:
         maxRecords records are written. Refuses a path that holds anything but a regular file;
         true when the file was written.
     */
-    static bool write (const File& file, const String& context, const Records& records);
+    static bool write (const File& file, const String& context, const RecordList& records);
 };
 
 } // namespace juce

@@ -99,7 +99,8 @@ void PresetFileFacts::saveCache (bool dropUnasked)
         return;
 
     const auto tooRecent = (Time::currentTimeMillis() - 2000) * (int64) 1000000;
-    PresetFactsCacheFile::Records records;
+    PresetFactsCacheFile::RecordList records;
+    records.reserve (entries.size());
     auto heldBack = false;
 
     for (const auto& [path, entry] : entries)
@@ -110,8 +111,8 @@ void PresetFileFacts::saveCache (bool dropUnasked)
             continue;
         }
 
-        records[path] = { entry.stamp.size, entry.stamp.modifiedNanoseconds, entry.stamp.device,
-                          entry.stamp.inode, entry.valid, entry.factory };
+        records.push_back ({ path, { entry.stamp.size, entry.stamp.modifiedNanoseconds, entry.stamp.device,
+                                     entry.stamp.inode, entry.valid, entry.factory } });
     }
 
     if (PresetFactsCacheFile::write (cacheFile, cacheContext(), records))

@@ -205,9 +205,9 @@ TEST_F (PresetFactsCacheTest, ADamagedOrForeignCacheIsIgnoredAndReplaced)
 
     // A cache in which the non-preset c.norvessa is a valid factory preset, well formed but for
     // another preset tag.
-    juce::PresetFactsCacheFile::Records lies;
     const auto cStamp = juce::PresetFileFacts::stampOf (files[2]);
-    lies[files[2].getFullPathName().toStdString()] = { cStamp.size, cStamp.modifiedNanoseconds, cStamp.device, cStamp.inode, 1, 1 };
+    const auto cPath = files[2].getFullPathName().toStdString();
+    const juce::PresetFactsCacheFile::RecordList lies { { cPath, { cStamp.size, cStamp.modifiedNanoseconds, cStamp.device, cStamp.inode, 1, 1 } } };
     const auto foreign = folders.applicationFolder.getChildFile ("foreign.cache");
     ASSERT_TRUE (juce::PresetFactsCacheFile::write (foreign, "other_tag\nnorvessa", lies));
     juce::MemoryBlock foreignBytes;
