@@ -1,7 +1,9 @@
 // Speed of the product editor over a large preset library: opening it to its first paint with the
-// six factory presets alone and with 10,000 user presets beside them (20 banks of 5 sub-banks of
-// 100), and a press on the preset name until its menu is open, the first time and after. Run it
-// under a display (e.g. xvfb-run) on one core (taskset -c N).
+// six factory presets alone and with 10,000 or 20,000 user presets beside them (banks of 5
+// sub-banks of 100); a press on the preset name until its menu is open, the first time and after;
+// and the first press 200 ms after a new editor opened, in a first-ever session and in a later one
+// that finds the preset cache of an earlier session. Run it under a display (e.g. xvfb-run) on one
+// core (taskset -c N); each benchmark alone (--benchmark_filter) for a process of its own.
 
 #include "MessagePump.h"
 #include "editor/NorvessaOndrelAudioProcessorEditor.h"
@@ -10,21 +12,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace
 {
 
-/** A processor with six factory presets and, on request, 10,000 user presets. */
+/** A processor with six factory presets and a number of user presets, all last changed a day ago. */
 struct PresetLibrary : ProcessorFixture
 {
-    explicit PresetLibrary (bool withUserPresets)
+    explicit PresetLibrary (int numUserPresets)
     {
         for (int i = 0; i < 6; ++i)
             write (factoryFolder().getChildFile ("Factory " + juce::String (i + 1) + ".norvessa"), true);
 
-        if (! withUserPresets)
-            return;
-
-        for (int bank = 0; bank < 20; ++bank)
+        for (int bank = 0; bank < numUserPresets / 500; ++bank)
             for (int subBank = 0; subBank < 5; ++subBank)
                 for (int i = 0; i < 100; ++i)
                     write (folders.presetsFolder.getChildFile ("User")
@@ -47,7 +48,12 @@ struct PresetLibrary : ProcessorFixture
         }
 
         file.replaceWithText (factory ? factoryText : userText);
+
+        // A library is older than the session that lists it; the cache holds back files changed just now.
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (1));
     }
+
+    juce::File presetCache() const { return folders.applicationFolder.getChildFile ("presets.cache"); }
 
     // Kept for the library's whole life, which outlasts the benchmark's main.
     juce::ScopedJuceInitialiser_GUI juceForTheLibrary;
@@ -55,10 +61,23 @@ struct PresetLibrary : ProcessorFixture
     juce::String factoryText, userText;
 };
 
-PresetLibrary& library (bool withUserPresets)
+/** A library with 0, 10,000 or 20,000 user presets, made on first use. */
+PresetLibrary& library (int numUserPresets)
 {
-    static PresetLibrary factoryOnly (false), large (true);
-    return withUserPresets ? large : factoryOnly;
+    if (numUserPresets == 0)
+    {
+        static PresetLibrary factoryOnly (0);
+        return factoryOnly;
+    }
+
+    if (numUserPresets == 10000)
+    {
+        static PresetLibrary large (10000);
+        return large;
+    }
+
+    static PresetLibrary larger (20000);
+    return larger;
 }
 
 void openAndPaint (NorvessaOndrelAudioProcessor& processor)
@@ -73,7 +92,7 @@ void openAndPaint (NorvessaOndrelAudioProcessor& processor)
 /** The argument is the number of user presets beside the six factory ones. */
 void BM_OpenEditorToFirstPaint (benchmark::State& state)
 {
-    auto& presets = library (state.range (0) != 0);
+    auto& presets = library ((int) state.range (0));
 
     // The first opening in the process decodes pictures and scans fonts, whatever the library.
     openAndPaint (*presets.processor);
@@ -81,7 +100,7 @@ void BM_OpenEditorToFirstPaint (benchmark::State& state)
     for (auto _ : state)
         openAndPaint (*presets.processor);
 }
-BENCHMARK (BM_OpenEditorToFirstPaint)->ArgName ("user_presets")->Arg (0)->Arg (10000)
+BENCHMARK (BM_OpenEditorToFirstPaint)->ArgName ("user_presets")->Arg (0)->Arg (10000)->Arg (20000)
     ->Iterations (5)->Unit (benchmark::kMillisecond);
 
 int numModalComponents()
@@ -115,7 +134,7 @@ double pressNameUntilMenuOpen (juce::NorvessaPresetMenuComponent& bar)
 void BM_PressOnNameUntilMenuOpenWith10000Presets (benchmark::State& state)
 {
     ondrel::ignoreXErrorsAsAHostDoes();
-    auto& presets = library (true);
+    auto& presets = library (10000);
     NorvessaOndrelAudioProcessorEditor editor (*presets.processor);
     editor.addToDesktop (0);
     editor.setVisible (true);
@@ -149,5 +168,108 @@ BENCHMARK (BM_PressOnNameUntilMenuOpenWith10000Presets)->ArgName ("first")->Arg 
     ->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PressOnNameUntilMenuOpenWith10000Presets)->ArgName ("after_load")->Arg (2)->Iterations (10)
     ->UseManualTime()->Unit (benchmark::kMillisecond);
+
+/** Opens the editor on a processor of its own, as a new process would, and leaves it open. */
+struct Session
+{
+    explicit Session (const PresetLibrary& presets)
+        : processor (presets.makeProcessor()),
+          editor (*processor)
+    {
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+    }
+
+    std::unique_ptr<NorvessaOndrelAudioProcessor> processor;
+    NorvessaOndrelAudioProcessorEditor editor;
+};
+
+/** The first press on the name 200 ms after a new editor opened. The first argument is the number
+    of user presets; the second is 1 when an earlier session left the preset cache behind, 0 for a
+    first-ever session.
+*/
+void BM_FirstPressAfterOpening (benchmark::State& state)
+{
+    ondrel::ignoreXErrorsAsAHostDoes();
+    const auto numUserPresets = (int) state.range (0);
+    const auto afterAnEarlierSession = state.range (1) != 0;
+    PresetLibrary presets (numUserPresets);
+
+    if (afterAnEarlierSession)
+    {
+        // The earlier session stays open until it has read the whole library ahead.
+        Session earlier (presets);
+
+        if (! pumpMessagesUntil ([&] { return presets.presetCache().existsAsFile(); }, 120000))
+            state.SkipWithError ("the earlier session left no preset cache");
+    }
+
+    for (auto _ : state)
+    {
+        if (! afterAnEarlierSession)
+            presets.presetCache().deleteFile();
+
+        Session session (presets);
+        const auto opened = juce::Time::getMillisecondCounterHiRes();
+        pumpMessagesUntil ([opened] { return juce::Time::getMillisecondCounterHiRes() - opened >= 200.0; }, 5000);
+
+        auto& bar = session.editor.getPanel().getPresetBar();
+        state.SetIterationTime (pressNameUntilMenuOpen (bar) * 1.0e-3);
+
+        if (bar.getIdTable().size() != numUserPresets + 6)
+            state.SkipWithError ("the menu does not list every preset");
+    }
+}
+BENCHMARK (BM_FirstPressAfterOpening)->ArgNames ({ "user_presets", "earlier_session" })
+    ->Args ({ 10000, 0 })->Args ({ 10000, 1 })->Args ({ 20000, 0 })->Args ({ 20000, 1 })
+    ->Iterations (3)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+/** The longest the message thread was held in the 3 s after a new editor opened and painted, while
+    it read the library ahead: the largest gap between the ticks of a 1 ms timer, less that millisecond.
+    Arguments as for BM_FirstPressAfterOpening; with no user presets, what the editor holds it for anyway.
+*/
+void BM_LongestHoldWhileReadingAhead (benchmark::State& state)
+{
+    ondrel::ignoreXErrorsAsAHostDoes();
+    PresetLibrary presets ((int) state.range (0));
+
+    if (state.range (1) != 0)
+    {
+        Session earlier (presets);
+
+        if (! pumpMessagesUntil ([&] { return presets.presetCache().existsAsFile(); }, 120000))
+            state.SkipWithError ("the earlier session left no preset cache");
+    }
+
+    struct Probe : juce::Timer
+    {
+        void timerCallback() override
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (last > 0.0)
+                longest = std::max (longest, now - last - 1.0);
+
+            last = now;
+        }
+
+        double last = 0.0, longest = 0.0;
+    };
+
+    for (auto _ : state)
+    {
+        if (state.range (1) == 0)
+            presets.presetCache().deleteFile();
+
+        Session session (presets);
+        Probe probe;
+        probe.startTimer (1);
+        pumpMessagesFor (3000);
+        state.SetIterationTime (probe.longest * 1.0e-3);
+    }
+}
+BENCHMARK (BM_LongestHoldWhileReadingAhead)->ArgNames ({ "user_presets", "earlier_session" })
+    ->Args ({ 0, 0 })->Args ({ 10000, 0 })->Args ({ 10000, 1 })->Args ({ 20000, 0 })->Args ({ 20000, 1 })
+    ->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -37,8 +37,9 @@ void NorvessaPresetMenuComponent::NameLabel::paint (Graphics& g)
 }
 
 //==============================================================================
-NorvessaPresetMenuComponent::NorvessaPresetMenuComponent (PresetManagerModel* presetModel)
-    : model (presetModel)
+NorvessaPresetMenuComponent::NorvessaPresetMenuComponent (PresetManagerModel* presetModel, const File& presetFactsCache)
+    : model (presetModel),
+      presetFacts (*presetModel, presetFactsCache)
 {
     jassert (model != nullptr);
     model->listeners.add (this);
@@ -80,6 +81,16 @@ NorvessaPresetMenuComponent::~NorvessaPresetMenuComponent()
 //==============================================================================
 void NorvessaPresetMenuComponent::rebuildMenu()
 {
+    const auto presetsFolder = model->getPresetsFolder();
+
+    for (const auto* tree : { "Factory", "User" })
+        folderScanner.refresh (presetsFolder.getChildFile (tree), PresetFolderScanner::Order::natural);
+
+    fillMenusFromListing();
+}
+
+void NorvessaPresetMenuComponent::fillMenusFromListing()
+{
     idTable.clear();
     presetMenu->clear();
     factoryMenu->clear();
@@ -94,8 +105,10 @@ void NorvessaPresetMenuComponent::rebuildMenu()
         addPresetItem (defaultPreset, *presetMenu);
 
     const auto presetsFolder = model->getPresetsFolder();
-    addFolderToMenu (presetsFolder.getChildFile ("Factory"), *factoryMenu);
-    addFolderToMenu (presetsFolder.getChildFile ("User"), *userMenu);
+    const auto current = model->currentPresetFile.get();
+    const auto addItem = [this] (const File& preset, PopupMenu& into) { addPresetItem (preset, into); };
+    folderScanner.fillMenu (presetsFolder.getChildFile ("Factory"), *factoryMenu, current, addItem);
+    folderScanner.fillMenu (presetsFolder.getChildFile ("User"), *userMenu, current, addItem);
 
     presetMenu->addSubMenu ("Factory Presets", *factoryMenu, true);
     presetMenu->addSubMenu ("User Presets", *userMenu, true);
@@ -236,9 +249,9 @@ void NorvessaPresetMenuComponent::mouseDown (const MouseEvent& e)
 
 void NorvessaPresetMenuComponent::showPresetMenu (DoubleClickThroughMenu openingPress)
 {
-    // Listing is cheap when nothing changed: the folders and files are only looked at.
+    // Listing is cheap when nothing changed: the folders and files are only looked at, once.
     if (presetsChangedSinceListed())
-        rebuildMenu();
+        fillMenusFromListing();
 
     // The answer is read against the table as it was shown, whatever rebuilds come in between.
     presetMenu->showMenuAsync (PopupMenu::Options().withTargetComponent (&nameLabel).withMinimumWidth (175),

@@ -48,7 +48,10 @@ public:
         Font uprightFont;
     };
 
-    explicit NorvessaPresetMenuComponent (PresetManagerModel* presetModel);
+    /** `presetFactsCache` names the file in which what the bar learns about the preset files is
+        kept for the next session; none when empty.
+    */
+    explicit NorvessaPresetMenuComponent (PresetManagerModel* presetModel, const File& presetFactsCache = {});
     ~NorvessaPresetMenuComponent() override;
 
     /** A press on the name opens the preset menu at once, with any button; the second press of a
@@ -115,6 +118,9 @@ private:
 
     /** Lists the trees when nothing has listed them since the last change the bar made or heard of. */
     void listPresetsIfStale();
+
+    /** Fills the id table and menus from the trees as last looked at, without touching the disk. */
+    void fillMenusFromListing();
 
     /** Looks at the preset folders again; true when the menu no longer shows what is there. */
     bool presetsChangedSinceListed();

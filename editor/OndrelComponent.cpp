@@ -51,7 +51,8 @@ OndrelComponent::OndrelComponent (juce::AudioProcessorValueTreeState& parameterT
       controlSetup (setup),
       settings (editorSettings),
       processor (owner),
-      presetBar (owner->presetModel.get())
+      presetBar (owner->presetModel.get(),
+                 editorSettings != nullptr ? editorSettings->file.getSiblingFile ("presets.cache") : juce::File())
 {
     for (auto* toggle : { &doubleToggle, &highPassToggle })
     {

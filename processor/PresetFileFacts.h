@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/PresetFactsCacheFile.h"
 #include "processor/PresetManagerModel.h"
 
 #include <juce_core/juce_core.h>
@@ -13,6 +14,9 @@ namespace juce
 /** What the preset bars ask of preset files (is it a valid preset, is it a factory one), read from
     disk once per version of each file. A version is the file's identity, size and modification
     time, which one stat gives without opening the file; a file is read again only when that changed.
+
+    Given a cache file, the answers also outlast the session: the file is read when the first file
+    is listed, and answers it holds for a version that is still on disk spare reading that file.
 
     Asked on the message thread only (the preset bars own it), so it holds no lock.
 */
@@ -37,7 +41,16 @@ public:
 
     static Stamp stampOf (const File& file);
 
-    explicit PresetFileFacts (const PresetManagerModel& model);
+    /** Without a cache file, the answers last as long as this object. */
+    explicit PresetFileFacts (const PresetManagerModel& model, const File& cacheFile = {});
+
+    /** Writes the answers to the cache file when they changed since it was read or written. With
+        `dropUnasked`, for a caller that has just asked about every file it lists, answers about
+        files nobody asked about since the cache was read (presets since removed) are forgotten.
+        Answers about files changed in the last two seconds are kept for a later write, since a
+        coarse file clock may not yet show a change made within that time.
+    */
+    void saveCache (bool dropUnasked);
 
     /** The model's answer for the file in the version `stamp` describes. */
     bool isValidPresetFile (const File& file, const Stamp& stamp);
@@ -54,16 +67,23 @@ private:
         Stamp stamp;
         int valid = -1;
         int factory = -1;
+
+        /** Asked about, or learned, since the cache file was read. */
+        bool asked = true;
     };
 
-    /** The answer kept for this version of the file: 1 yes, 0 no, -1 not known. */
     /** The cached answer for this version of the file, asking the model only when there is none. */
     bool answerFor (const File& file, const Stamp& stamp, int Entry::*answer,
                     bool (PresetManagerModel::*ask) (const File&) const);
     int findAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer);
     void keepAnswer (const std::string& path, const Stamp& stamp, int Entry::*answer, bool value);
+    void readCacheOnce();
+    String cacheContext() const;
 
     const PresetManagerModel& model;
+    const File cacheFile;
+    bool cacheRead = false;
+    bool changedSinceSaved = false;
     std::unordered_map<std::string, Entry> entries;
     std::atomic<int> numFilesRead { 0 };
 

@@ -94,7 +94,9 @@ std::unique_ptr<XmlElement> QVRXmlFile::readFile (const File& file)
 
 std::unique_ptr<XmlElement> QVRXmlFile::parseText (const String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    // Both declarations begin with "<!", which has no other case; looking for that first spares
+    // the slow case-blind searches over every ordinary preset.
+    if (text.contains ("<!") && (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY")))
         return {};
 
     // JUCE steps through UTF-8 by its lead bytes, so an incomplete sequence at the end would

@@ -5,15 +5,17 @@ namespace juce
 
 namespace
 {
-// Short enough that a tick never holds up painting or a press; with a tick every 10 ms the
-// message thread still has most of its time for everything else.
+// Short enough that a tick never holds up painting or a press for long. JUCE's timer thread posts
+// the next tick only once the last has run, so a message thread busy with other work gets fewer
+// ticks; an idle one reads ahead for most of its time, and is done sooner.
 constexpr double sliceMilliseconds = 4.0;
-constexpr int tickIntervalMilliseconds = 10;
+constexpr int tickIntervalMilliseconds = 5;
 } // namespace
 
-PresetFactsWarmUp::PresetFactsWarmUp (PresetFileFacts& factsToFill, const Array<File>& foldersToRead)
+PresetFactsWarmUp::PresetFactsWarmUp (PresetFileFacts& factsToFill, const Array<File>& foldersToRead, FolderRead whenFolderRead)
     : facts (factsToFill),
-      folders (foldersToRead)
+      folders (foldersToRead),
+      folderRead (std::move (whenFolderRead))
 {
     startTimer (tickIntervalMilliseconds);
 }
@@ -21,6 +23,10 @@ PresetFactsWarmUp::PresetFactsWarmUp (PresetFileFacts& factsToFill, const Array<
 PresetFactsWarmUp::~PresetFactsWarmUp()
 {
     stopTimer();
+
+    // What was read so far spares the next session that much; nothing can be left out yet.
+    if (! finished)
+        facts.saveCache (false);
 }
 
 void PresetFactsWarmUp::timerCallback()
@@ -33,6 +39,9 @@ void PresetFactsWarmUp::timerCallback()
         {
             finished = true;
             stopTimer();
+
+            // Every file below the folders has just been asked about: the others are gone.
+            facts.saveCache (true);
             return;
         }
     }
@@ -53,19 +62,31 @@ bool PresetFactsWarmUp::readNextEntry()
 
     if (folder.next == RangedDirectoryIterator())
     {
+        const auto done = std::move (folder);
         openFolders.pop_back();
+
+        if (folderRead != nullptr)
+            folderRead (done.folder, done.stamp, done.found);
+
         return true;
     }
 
-    const auto entry = *folder.next;
+    const auto file = folder.next->getFile();
     ++folder.next;
 
-    const auto file = entry.getFile();
+    const auto stamp = PresetFileFacts::stampOf (file);
 
-    if (entry.isDirectory())
+    // Gone since the folder was listed.
+    if (! stamp.exists)
+        return true;
+
+    folder.found.push_back ({ file, stamp });
+
+    // Opening a folder moves the open folders, `folder` among them.
+    if (stamp.isFolder)
         open (file);
     else
-        facts.isValidPresetFile (file, PresetFileFacts::stampOf (file));
+        facts.isValidPresetFile (file, stamp);
 
     return true;
 }
@@ -78,7 +99,10 @@ void PresetFactsWarmUp::open (const File& folder)
     if (! onDescent->isNew())
         return;
 
-    openFolders.push_back ({ std::move (onDescent), RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories) });
+    // Its version before its entries are read, so that a change while they are read shows later.
+    const auto stamp = PresetFileFacts::stampOf (folder);
+    openFolders.push_back ({ folder, stamp, std::move (onDescent),
+                             RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories), {} });
 }
 
 } // namespace juce

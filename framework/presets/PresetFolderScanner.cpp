@@ -10,10 +10,28 @@ PresetFolderScanner::PresetFolderScanner (PresetFileFacts& factsToUse)
 {
 }
 
-void PresetFolderScanner::warmUp (const Array<File>& folders)
+void PresetFolderScanner::warmUp (const Array<File>& folders, Order order)
 {
     if (readAhead == nullptr)
-        readAhead = std::make_unique<PresetFactsWarmUp> (facts, folders);
+        readAhead = std::make_unique<PresetFactsWarmUp> (facts, folders,
+            [this, order] (const File& folder, const PresetFileFacts::Stamp& stamp, const std::vector<PresetFactsWarmUp::FoundEntry>& entries)
+            {
+                listAhead (folder, stamp, entries, order);
+            });
+}
+
+void PresetFolderScanner::listAhead (const File& folder, const PresetFileFacts::Stamp& stamp,
+                                     const std::vector<PresetFactsWarmUp::FoundEntry>& entries, Order order)
+{
+    const auto [found, isNew] = listings.try_emplace (folder.getFullPathName());
+    auto& listing = found->second;
+
+    if (! isNew && listing.stamp.isSameVersion (stamp) && listing.order == order)
+        return;
+
+    listing.stamp = stamp;
+    listing.order = order;
+    setChildren (listing, entries, order);
 }
 
 bool PresetFolderScanner::refresh (const File& folder, Order order)
@@ -97,7 +115,7 @@ bool PresetFolderScanner::refreshFolder (const File& folder, const PresetFileFac
 
 void PresetFolderScanner::relist (Listing& listing, const File& folder, Order order)
 {
-    std::vector<Child> children;
+    std::vector<PresetFactsWarmUp::FoundEntry> entries;
 
     if (listing.stamp.isFolder)
     {
@@ -107,8 +125,23 @@ void PresetFolderScanner::relist (Listing& listing, const File& folder, Order or
             const auto stamp = PresetFileFacts::stampOf (file);
 
             if (stamp.exists)
-                children.push_back (makeChild (file, stamp, order));
+                entries.push_back ({ file, stamp });
         }
+    }
+
+    setChildren (listing, entries, order);
+}
+
+void PresetFolderScanner::setChildren (Listing& listing, const std::vector<PresetFactsWarmUp::FoundEntry>& entries, Order order)
+{
+    std::vector<Child> children;
+
+    if (listing.stamp.isFolder)
+    {
+        children.reserve (entries.size());
+
+        for (const auto& entry : entries)
+            children.push_back (makeChild (entry.file, entry.stamp, order));
     }
 
     sortChildren (children, order);

@@ -45,9 +45,13 @@ public:
     void fillMenu (const File& folder, PopupMenu& menu, const File& currentPreset, const AddPresetItem& addPresetItem) const;
 
     /** Starts reading the files below the folders ahead, once, a slice per message-loop tick,
-        so that the first listing only looks at them; what is not read yet is read when listed.
+        and lists each folder in `order` once its files are read, so that the first listing only
+        looks at them; what is not read yet is read when listed.
     */
-    void warmUp (const Array<File>& folders);
+    void warmUp (const Array<File>& folders, Order order = Order::natural);
+
+    /** True once a warm-up has read and listed everything below its folders. */
+    bool hasWarmedUp() const noexcept { return readAhead != nullptr && readAhead->isFinished(); }
 
     /** The extension of the files whose "order" the preset order reads. */
     String orderedExtension { "qvrpreset" };
@@ -73,6 +77,13 @@ private:
     };
 
     bool refreshFolder (const File& folder, const PresetFileFacts::Stamp& stamp, Order order);
+
+    /** Lists the folder alone from the entries a warm-up found, unless its listing is of that
+        version already; its subfolders are left as they are.
+    */
+    void listAhead (const File& folder, const PresetFileFacts::Stamp& stamp,
+                    const std::vector<PresetFactsWarmUp::FoundEntry>& entries, Order order);
+    void setChildren (Listing& listing, const std::vector<PresetFactsWarmUp::FoundEntry>& entries, Order order);
     void relist (Listing& listing, const File& folder, Order order);
     bool refreshFile (Child& child, const PresetFileFacts::Stamp& stamp, Order order);
     Child makeChild (const File& file, const PresetFileFacts::Stamp& stamp, Order order);

@@ -402,3 +402,79 @@ TEST_F (MenuTest, APressOnTheNameShowsPresetsAddedSinceTheMenuWasListed)
     ASSERT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Factory Presets") != nullptr; }, 2000));
     EXPECT_EQ (tableNames (*bar), juce::StringArray ({ "a", "b" }));
 }
+
+namespace
+{
+/** Everything a musician sees of the menu and its submenus, and what each item loads. */
+juce::StringArray describeMenu (const juce::PopupMenu& menu, const juce::String& indent = {})
+{
+    juce::StringArray lines;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        lines.add (indent + item.text + " id " + juce::String (item.itemID) + (item.isTicked ? " ticked" : "")
+                   + (item.isEnabled ? "" : " disabled"));
+
+        if (item.subMenu != nullptr)
+            lines.addArray (describeMenu (*item.subMenu, indent + "  "));
+    }
+
+    return lines;
+}
+
+juce::StringArray describeTable (juce::NorvessaPresetMenuComponent& bar)
+{
+    juce::StringArray lines;
+
+    for (const auto& entry : bar.getIdTable())
+        lines.add (juce::String (entry.id) + " " + entry.path);
+
+    return lines;
+}
+
+void setOld (const juce::File& file)
+{
+    EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (1)));
+}
+} // namespace
+
+TEST_F (MenuTest, AMenuListedFromAnEarlierSessionsCacheIsTheMenuListedFromTheFiles)
+{
+    const auto cache = folders.applicationFolder.getChildFile ("presets.cache");
+
+    for (const auto* name : { "Factory/Warm.norvessa", "Factory/_02 Pads/Glass.norvessa" })
+        setOld (writePreset (name, true));
+
+    for (const auto* name : { "User/Bank 1/a.norvessa", "User/Bank 1/b.norvessa", "User/Bank 10/c.norvessa", "User/d.norvessa" })
+        setOld (writePreset (name));
+
+    ASSERT_TRUE (preset ("User/Bank 1/notes.norvessa").replaceWithText ("not a preset"));
+    setOld (preset ("User/Bank 1/notes.norvessa"));
+    model.loadPreset (preset ("User/Bank 1/b.norvessa"), false);
+
+    {
+        // The earlier session, shown, reads the library ahead and leaves the cache behind.
+        auto earlier = std::make_unique<NorvessaOndrelPresetMenuComponent> (&model, cache);
+        earlier->setBounds (100, 100, 300, 40);
+        earlier->addToDesktop (0);
+        earlier->setVisible (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&cache] { return cache.existsAsFile(); }));
+    }
+
+    // Between sessions a preset is spoilt, one becomes a preset, one goes and one comes.
+    ASSERT_TRUE (preset ("User/Bank 1/a.norvessa").replaceWithText ("spoilt"));
+    writePreset ("User/Bank 1/notes.norvessa");
+    ASSERT_TRUE (preset ("User/d.norvessa").deleteFile());
+    writePreset ("User/Bank 10/e.norvessa");
+
+    for (const auto* name : { "User/Bank 1/a.norvessa", "User/Bank 1/notes.norvessa", "User/Bank 10/e.norvessa" })
+        setOld (preset (name));
+
+    NorvessaOndrelPresetMenuComponent fromCache (&model, cache);
+    NorvessaOndrelPresetMenuComponent fromFiles (&model);
+
+    EXPECT_EQ (describeMenu (fromCache.getPresetMenu()), describeMenu (fromFiles.getPresetMenu()));
+    EXPECT_EQ (describeTable (fromCache), describeTable (fromFiles));
+    EXPECT_EQ (tableNames (fromCache), juce::StringArray ({ "Glass", "Warm", "b", "notes", "c", "e" }));
+}

@@ -28,6 +28,8 @@ TEST (QVRXmlFile, ReadsOnlyWhatIsSafeToRead)
         { "empty", write ("empty.xml", ""), false },
         { "a DTD with entities", write ("dtd.xml", "<!DOCTYPE r [<!ENTITY a \"&a;&a;\">]><r>&a;</r>"), false },
         { "an external entity", write ("external.xml", "<!DOCTYPE r SYSTEM \"/etc/passwd\"><r/>"), false },
+        { "a DTD in lower case", write ("lower.xml", "<!doctype r SYSTEM \"/etc/passwd\"><r/>"), false },
+        { "a comment and no DTD", write ("comment.xml", "<!-- a note --><r/>"), true },
         { "larger than the cap", write ("huge.xml", huge), false },
         { "a missing file", folder / "missing.xml", false },
         { "a folder", folder.get(), false },

@@ -52,3 +52,65 @@ TEST_F (PresetFactsWarmUpTest, ReadsALargeLibraryOverSeveralTicksAndResumesWhere
     ASSERT_TRUE (pumpMessagesUntil ([&] { return warmUp.isFinished(); }, 30000));
     EXPECT_EQ (facts.getNumFilesRead(), count);
 }
+
+namespace
+{
+/** Warm-ups of successive sessions, each with facts of its own that share one cache file. */
+struct PresetFactsWarmUpCacheTest : PresetFactsWarmUpTest
+{
+    juce::File cache = folders.applicationFolder.getChildFile ("presets.cache");
+
+    /** Runs a session's warm-up to its end and returns how many files it read. */
+    int filesReadByASession() const
+    {
+        juce::PresetFileFacts sessionFacts (model(), cache);
+        juce::PresetFactsWarmUp warmUp (sessionFacts, { preset ("User") });
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return warmUp.isFinished(); }, 30000));
+        return sessionFacts.getNumFilesRead();
+    }
+
+    /** Makes every file below the folder look as if it was last changed long before the session. */
+    void ageFiles (const juce::String& folder) const
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (preset (folder), true, "*", juce::File::findFiles))
+            ASSERT_TRUE (entry.getFile().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (1)));
+    }
+};
+} // namespace
+
+TEST_F (PresetFactsWarmUpCacheTest, ALaterSessionReadsOnlyTheFilesThatChanged)
+{
+    writePresets ("User/Bank", 20);
+    ageFiles ("User");
+    EXPECT_EQ (filesReadByASession(), 20);
+    EXPECT_TRUE (cache.existsAsFile());
+    EXPECT_EQ (filesReadByASession(), 0);
+
+    // One preset rewritten, one added, one removed, long enough ago for the cache to keep them.
+    for (const auto* name : { "User/Bank/p3.norvessa", "User/Bank/new.norvessa" })
+        ASSERT_TRUE (writePreset (name).setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+
+    ASSERT_TRUE (preset ("User/Bank/p4.norvessa").deleteFile());
+
+    EXPECT_EQ (filesReadByASession(), 2);
+    EXPECT_EQ (filesReadByASession(), 0);
+}
+
+TEST_F (PresetFactsWarmUpCacheTest, ASessionClosedBeforeItsWarmUpEndedKeepsWhatItRead)
+{
+    constexpr int count = 1000;
+    writePresets ("User/Bank", count);
+    ageFiles ("User");
+
+    int readEarly = 0;
+
+    {
+        juce::PresetFileFacts early (model(), cache);
+        juce::PresetFactsWarmUp warmUp (early, { preset ("User") });
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return early.getNumFilesRead() > 0; }, 10000));
+        ASSERT_FALSE (warmUp.isFinished());
+        readEarly = early.getNumFilesRead();
+    }
+
+    EXPECT_EQ (filesReadByASession(), count - readEarly);
+}

@@ -207,3 +207,39 @@ TEST_F (PresetFolderScannerTest, AWarmUpStillRunningStopsWhenItsScannerGoes)
     pumpMessagesFor (100);
     EXPECT_EQ (facts.getNumFilesRead(), readsWhenGone);
 }
+
+TEST_F (PresetFolderScannerTest, AWarmUpListsEveryFolderAheadAsAFirstLookWould)
+{
+    for (const auto* name : { "User/Bank 10/b.norvessa", "User/Bank 2/a.norvessa", "User/Bank 2/Sub/c.norvessa", "User/z.norvessa" })
+        writePreset (name);
+
+    ASSERT_TRUE (preset ("User/Bank 2/notes.norvessa").replaceWithText ("not a preset"));
+    ASSERT_TRUE (user().createSymbolicLink (preset ("User/Bank 2/Loop"), true));
+
+    scanner.warmUp ({ user() });
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return scanner.hasWarmedUp(); }, 10000));
+
+    // The listing is the one a scanner that looks for the first time makes, and looking again
+    // reads nothing.
+    const auto readsWhenWarm = facts.getNumFilesRead();
+    scanner.refresh (user(), juce::PresetFolderScanner::Order::natural);
+    EXPECT_EQ (facts.getNumFilesRead(), readsWhenWarm);
+
+    juce::PresetFileFacts otherFacts { model() };
+    juce::PresetFolderScanner firstLook { otherFacts };
+    firstLook.refresh (user(), juce::PresetFolderScanner::Order::natural);
+
+    juce::PopupMenu menu;
+    firstLook.fillMenu (user(), menu, model().currentPresetFile,
+                        [] (const juce::File& preset, juce::PopupMenu& into) { into.addItem (1, preset.getFileNameWithoutExtension()); });
+    juce::StringArray expected;
+    addTexts (menu, "", expected);
+
+    EXPECT_EQ (listing (user()), expected);
+    EXPECT_EQ (expected, juce::StringArray ({ "Bank 2", "  Sub", "    c", "  a", "Bank 10", "  b", "z" }));
+
+    // A preset added after the warm-up is seen by the next look.
+    writePreset ("User/Bank 10/d.norvessa");
+    EXPECT_TRUE (scanner.refresh (user(), juce::PresetFolderScanner::Order::natural));
+    EXPECT_TRUE (listing (user()).contains ("  d"));
+}
