@@ -4,45 +4,11 @@
 // down on this thread. Everything the bundle logs on the way goes to this program's output;
 // it prints "released" and exits 0 when it got through.
 
+#include "tests/common/MessagePump.h"
 #include "tools/host/BundleHost.h"
 #include "tools/host/HostXErrors.h"
 
 #include <iostream>
-
-namespace juce
-{
-// JUCE's own Linux message-queue step; the public dispatch loop is compiled out without modal loops.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
-namespace
-{
-/** Runs the message loop until `done` holds; false when it has not after ten seconds. */
-template <typename Condition>
-bool pumpUntil (Condition&& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
-/** Delivers what was posted so far: the queue is first in, first out. */
-bool deliverPosted()
-{
-    auto delivered = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    return pumpUntil ([delivered] { return *delivered; });
-}
-} // namespace
 
 int main (int argc, char* argv[])
 {
@@ -72,14 +38,14 @@ int main (int argc, char* argv[])
         editor->addToDesktop (0);
         editor->setVisible (true);
 
-        if (! pumpUntil ([&editor] { return editor->isShowing(); }) || ! deliverPosted())
+        if (! pumpMessagesUntil ([&editor] { return editor->isShowing(); }) || ! pumpPostedMessages (1))
         {
             std::cerr << "the editor did not come on screen" << std::endl;
             return 1;
         }
     }
 
-    if (! deliverPosted())
+    if (! pumpPostedMessages (1))
         return 1;
 
     instance.reset();
