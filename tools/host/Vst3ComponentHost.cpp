@@ -53,6 +53,20 @@ Owned<Interface> createFrom (IPluginFactory& factory, const TUID classId)
     return Owned<Interface> (static_cast<Interface*> (result));
 }
 
+/** Answers a query for `Interface`, or for FUnknown, with `self`, and refuses any other. */
+template <typename Interface>
+tresult answerQuery (Interface* self, const TUID iid, void** object)
+{
+    if (FUnknownPrivate::iidEqual (iid, Interface::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+    {
+        *object = self;
+        return kResultOk;
+    }
+
+    *object = nullptr;
+    return kNoInterface;
+}
+
 /** The host context a plug-in's parts are initialised with. JUCE's component and controller find
     each other through their connection points, so no host messages are needed. */
 class MinimalHostApplication : public Vst::IHostApplication
@@ -62,14 +76,7 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *object = static_cast<Vst::IHostApplication*> (this);
-            return kResultOk;
-        }
-
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery<Vst::IHostApplication> (this, iid, object);
     }
 
     uint32 PLUGIN_API addRef() override  { return 1; }
@@ -107,20 +114,13 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *object = static_cast<IPlugFrame*> (this);
-            return kResultOk;
-        }
-
         if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
         {
             *object = static_cast<Linux::IRunLoop*> (this);
             return kResultOk;
         }
 
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery<IPlugFrame> (this, iid, object);
     }
 
     uint32 PLUGIN_API addRef() override  { return 1; }
@@ -174,14 +174,7 @@ class RecordingComponentHandler : public Vst::IComponentHandler
 public:
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (iid, Vst::IComponentHandler::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *object = static_cast<Vst::IComponentHandler*> (this);
-            return kResultOk;
-        }
-
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery<Vst::IComponentHandler> (this, iid, object);
     }
 
     uint32 PLUGIN_API addRef() override  { return 1; }
