@@ -703,6 +703,22 @@ private:
 class OrdinaryUserTest : public SaveTest
 {
 protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "laying the folders out as the install command does needs root";
+
+        layOutAsInstalled();
+    }
+
+    /** Presets of another user's and of this user's, with the modes each left them in. */
+    void writeOthersAndOwnPresets()
+    {
+        writeOthersPreset ("User/Their Bank/Theirs.norvessa");
+        writeOthersPreset ("User/Shared.norvessa", 0666);
+        writeOwnPreset ("User/Beta/Mine.norvessa");
+    }
+
     /** The presets folder as the install command lays it out, with a bank another user made. */
     void layOutAsInstalled()
     {
@@ -765,10 +781,6 @@ protected:
 
 TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFactoryPreset)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "laying the folders out as the install command does needs root";
-
-    layOutAsInstalled();
     model.loadPreset (factoryPreset, true);
     const auto factoryText = factoryPreset.loadFileAsString();
     const auto bar = makeBar();
@@ -822,10 +834,6 @@ TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFact
 
 TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "laying the folders out as the install command does needs root";
-
-    layOutAsInstalled();
     writeOthersPreset ("User/Their Bank/Theirs.norvessa");
 
     // Another user's bank that sorts before everything else, as the first bank did where this was seen.
@@ -889,13 +897,7 @@ TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
 
 TEST_F (OrdinaryUserTest, OffersOverwriteOnlyForAPresetThisUserCanWrite)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "laying the folders out as the install command does needs root";
-
-    layOutAsInstalled();
-    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
-    writeOthersPreset ("User/Shared.norvessa", 0666);
-    writeOwnPreset ("User/Beta/Mine.norvessa");
+    writeOthersAndOwnPresets();
     writeOwnPreset ("User/Beta/Kept.norvessa", 0444);
 
     struct Case
@@ -944,13 +946,7 @@ TEST_F (OrdinaryUserTest, OffersOverwriteOnlyForAPresetThisUserCanWrite)
 
 TEST_F (OrdinaryUserTest, ARefusedRenameSaysWhyAndARenameOfTheirOwnSaysNothing)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "laying the folders out as the install command does needs root";
-
-    layOutAsInstalled();
-    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
-    writeOthersPreset ("User/Shared.norvessa", 0666);
-    writeOwnPreset ("User/Beta/Mine.norvessa");
+    writeOthersAndOwnPresets();
 
     struct Case
     {
