@@ -6,10 +6,31 @@
 # An included path is judged after its "." and ".." segments are resolved, so
 # "engine/../processor/X.h" counts as processor/X.h and a path that climbs out of its folder
 # ("../editor/X.h") as the folder it lands in.
-# Usage: check-includes.sh [source root], the project's root by default.
+# Usage: check-includes.sh [source root], the project's root by default. What it cannot check
+# (an unknown option, a folder that is not a source root, a file it cannot read) it refuses on
+# stderr with exit status 2, rather than passing it.
 set -u
 
+usage="usage: check-includes.sh [SOURCE_ROOT]"
+
+refuse()
+{
+    printf 'check-includes.sh: %s\n' "$1" >&2
+    exit 2
+}
+
+case "${1-}" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    -*) refuse "unknown option $1"$'\n'"$usage" ;;
+esac
+[ "$#" -le 1 ] || refuse "expects one source root, got $#"$'\n'"$usage"
+[ "$#" -eq 0 ] || [ -n "$1" ] || refuse "the source root given is empty"$'\n'"$usage"
+
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+[ -d "$root" ] || refuse "no folder at $root"
+for layer in engine processor framework; do
+    [ -d "$root/$layer" ] || refuse "$root is not a source root: it has no $layer/ folder"
+done
 found=0
 
 # Every C, C++ and Objective-C source or header, inline and template files included.
@@ -49,18 +70,21 @@ matchingIncludes()
 forbid()
 {
     local folder="$root/$1"
-    [ -d "$folder" ] || return 0
 
     local files=()
     while IFS= read -r -d '' file; do
+        [ -r "$file" ] || refuse "cannot read $file"
         files+=("$file")
     done < <(sources "$folder")
     [ "${#files[@]}" -gt 0 ] || return 0
 
+    local hits
+    hits="$(matchingIncludes "$2" "${files[@]}")" || refuse "could not read the includes of $folder"
+
     while IFS= read -r hit; do
         echo "${hit#"$root"/}: $3"
         found=1
-    done < <(matchingIncludes "$2" "${files[@]}" | LC_ALL=C sort -t: -k1,1 -k2,2n)
+    done < <([ -z "$hits" ] || printf '%s\n' "$hits" | LC_ALL=C sort -t: -k1,1 -k2,2n)
 }
 
 forbid engine    '^(processor|framework|editor)/' 'the engine knows neither host nor screen'

@@ -2,6 +2,8 @@
 # Shows that tools/check-includes.sh passes a tree that keeps to its layers and fails one that
 # does not, naming each offending include by file and line and nothing else: also an include
 # that climbs back out with ".." into a folder it may not use, and one in any kind of source file.
+# What it cannot check (a missing folder, one that is not a source root, an unknown option) it
+# refuses with a reason on stderr and exit status 2, never passing it.
 set -u
 
 check="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/check-includes.sh"
@@ -47,5 +49,28 @@ engine/BadClimb.cpp:2:#include <juce_audio_basics/../juce_audio_processors/juce_
 processor/Bad.h:2:#include "../framework/base/Clean.h": the processor knows no editor code
 processor/BadTemplate.ipp:1:#include "framework/base/../../editor/Clean.h": the processor knows no editor code
 framework/base/Bad.cpp:4:#include "editor/Clean.h": the framework knows no product editor' "each offending include, by file and line"
+
+# $1 what is wrong, $2 the start of the reason, then the arguments.
+expectRefusal()
+{
+    local what="$1" reason="$2"
+    shift 2
+    local errors
+    errors="$(mktemp)"
+    output="$("$check" "$@" 2>"$errors")"
+    expect "$?" 2 "$what must be refused with the usage status"
+    expect "$output" "" "$what must pass nothing on stdout"
+    expect "$(head -n 1 "$errors")" "check-includes.sh: $reason" "$what must say why on stderr"
+    rm -f "$errors"
+}
+
+mkdir -p "$tree/half/engine" "$tree/half/processor"
+expectRefusal "a folder that does not exist" "no folder at $tree/missing" "$tree/missing"
+expectRefusal "a file in place of the folder" "no folder at $tree/engine/Clean.h" "$tree/engine/Clean.h"
+expectRefusal "a folder without the layers" "$tree/editor is not a source root: it has no engine/ folder" "$tree/editor"
+expectRefusal "a tree missing a layer" "$tree/half is not a source root: it has no framework/ folder" "$tree/half"
+expectRefusal "an empty root" "the source root given is empty" ""
+expectRefusal "an unknown option" "unknown option --strict" --strict "$tree"
+expectRefusal "a second root" "expects one source root, got 2" "$tree" "$tree"
 
 exit "$failed"
