@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <sys/inotify.h>
+
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
@@ -829,5 +831,91 @@ TEST (DamageTool, RefusesArgumentsThatAreNotWholeNumbersWithAReason)
         const auto run = runProgram (command);
         EXPECT_EQ (run.exitCode, 2);
         EXPECT_TRUE (run.output.startsWith ("ondrel-damage: " + c.mentions)) << run.output;
+    }
+}
+
+/** The tool run with HOME and TMPDIR of the test's choosing, as a user's shell would start it. */
+RunResult runDamageTool (const juce::File& home, const juce::File& temporary, const juce::StringArray& arguments)
+{
+    juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), "TMPDIR=" + temporary.getFullPathName(),
+                                ONDREL_DAMAGE_TOOL };
+    command.addArray (arguments);
+    return runProgram (command);
+}
+
+// A restore reads the live set and the mappings that the saved state names, and a state saved
+// in a home names the default files in that home's configuration folder: run in the user's home,
+// the tool would read what the user keeps there into the plug-in it damages.
+TEST (DamageTool, NeitherOpensNorChangesAnythingInTheUsersConfigFolder)
+{
+    const TempFolder home, temporary;
+    const auto product = home / ".config/Application Support/Norvessa/Norvessa Ondrel";
+    const juce::File usersFiles[] { product.getChildFile ("Live/Default.qvrliveset"),
+                                    product.getChildFile ("MIDI/Default.qvrmidi") };
+    const juce::String content ("<kept_as_the_user_left_it/>");
+
+    for (const auto& file : usersFiles)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (content));
+    }
+
+    juce::Array<juce::File> watched { usersFiles[0].getParentDirectory(), usersFiles[1].getParentDirectory() };
+
+    for (auto folder = product; folder != home.get().getParentDirectory(); folder = folder.getParentDirectory())
+        watched.add (folder);
+
+    const auto watcher = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watcher, 0);
+
+    for (const auto& folder : watched)
+        ASSERT_GE (inotify_add_watch (watcher, folder.getFullPathName().toRawUTF8(),
+                                      IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO), 0)
+            << folder.getFullPathName();
+
+    const auto run = runDamageTool (home.get(), temporary.get(), { "--inputs", "20" });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+
+    // The kernel queued every event during the calls that caused them, so all are here now.
+    juce::StringArray touched;
+    alignas (inotify_event) char events[4096];
+
+    for (auto length = read (watcher, events, sizeof (events)); length > 0; length = read (watcher, events, sizeof (events)))
+        for (auto* at = events; at < events + length;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*> (at);
+            touched.addIfNotAlreadyThere (event->len > 0 ? juce::String (event->name) : juce::String ("(a watched folder)"));
+            at += sizeof (inotify_event) + event->len;
+        }
+
+    close (watcher);
+    EXPECT_TRUE (touched.isEmpty()) << touched.joinIntoString (", ");
+
+    for (const auto& file : usersFiles)
+        EXPECT_EQ (file.loadFileAsString(), content) << file.getFullPathName();
+}
+
+// Its own home is a folder in the temporary folder, gone when the run ends, also when the
+// bundle does not load.
+TEST (DamageTool, LeavesNoFolderOfItsOwnBehind)
+{
+    struct Case { const char* name; juce::StringArray arguments; int exitCode; };
+    const Case cases[] = {
+        { "a finished run", { "--inputs", "5" }, 0 },
+        { "a bundle that does not load", { "--bundle", "/no/such/folder/Norvessa Ondrel.vst3" }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const TempFolder home, temporary;
+        const auto run = runDamageTool (home.get(), temporary.get(), c.arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        juce::StringArray left;
+
+        for (const auto& file : temporary.get().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            left.add (file.getFileName());
+
+        EXPECT_TRUE (left.isEmpty()) << left.joinIntoString (", ");
     }
 }

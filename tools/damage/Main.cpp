@@ -72,15 +72,23 @@ void print (const char* what, const ondrel::DamagedStateCheck::Result& result)
         std::cout << "  FAILED " << failure << "\n";
 }
 
-/** A configuration folder of the run's own, so the plug-in's default files never touch the user's. */
-juce::File useScratchConfigFolder()
+/** A home folder of the run's own, so that the plug-in's files in ~/.config are never the user's,
+    deleted when the run ends. JUCE finds that folder through HOME alone, so HOME is what has to
+    move, before the bundle loads.
+*/
+struct ScratchHome
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("ondrel-damage-" + juce::Uuid().toString());
-    folder.createDirectory();
-    ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    return folder;
-}
+    ScratchHome()
+    {
+        folder.createDirectory();
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScratchHome() { folder.deleteRecursively(); }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getChildFile ("ondrel-damage-" + juce::Uuid().toString());
+};
 } // namespace
 
 int main (int argc, char* argv[])
@@ -125,7 +133,7 @@ int main (int argc, char* argv[])
         }
     }
 
-    const auto configFolder = useScratchConfigFolder();
+    const ScratchHome scratchHome;
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::SystemStats::setApplicationCrashHandler (reportCrash);
 
@@ -152,6 +160,5 @@ int main (int argc, char* argv[])
     print ("host blocks", blocks);
 
     plugin.reset();
-    configFolder.deleteRecursively();
     return chunks.failures.isEmpty() && blocks.failures.isEmpty() ? 0 : 1;
 }

@@ -23,7 +23,6 @@ int main (int argc, char** argv)
                           .getNonexistentChildFile ("ondrel-screenshot-" + juce::Uuid().toString(), {}, false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_CONFIG_HOME");
 
     const juce::File outputFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     outputFolder.createDirectory();
