@@ -1,4 +1,5 @@
 #include "JuceAssertions.h"
+#include "TemporaryHome.h"
 #include "tools/damage/DamagedStateCheck.h"
 #include "tools/host/BundleHost.h"
 
@@ -26,6 +27,8 @@ protected:
         EXPECT_TRUE (result.failures.isEmpty()) << result.failures.joinIntoString ("\n");
     }
 
+    // Restores read the live set and mappings that a state names: those of this home, not the user's.
+    TemporaryHome home;
     ondrel::BundleHost host;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
