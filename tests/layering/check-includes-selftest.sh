@@ -73,4 +73,11 @@ expectRefusal "an empty root" "the source root given is empty" ""
 expectRefusal "an unknown option" "unknown option --strict" --strict "$tree"
 expectRefusal "a second root" "expects one source root, got 2" "$tree" "$tree"
 
+# Root reads every file, so only another user can see an unreadable source refused.
+if [ "$(id -u)" -ne 0 ]; then
+    chmod 000 "$tree/engine/Clean.h"
+    expectRefusal "an unreadable source" "cannot read $tree/engine/Clean.h" "$tree"
+    chmod 644 "$tree/engine/Clean.h"
+fi
+
 exit "$failed"
