@@ -24,7 +24,7 @@ namespace
 constexpr uid_t nobody = 65534;
 
 /** One run of the renderer in a child process of its own, in `folder`, with its output in a log
-    there: as a command typed at a shell, with SIGINT and SIGTERM at their defaults; as nobody
+    there: as a command typed at a shell, with SIGINT, SIGTERM and SIGHUP at their defaults; as nobody
     (every id dropped) when asked.
 */
 class ToolRun
@@ -58,6 +58,7 @@ public:
             ::sigprocmask (SIG_SETMASK, &none, nullptr);
             std::signal (SIGINT, SIG_DFL);
             std::signal (SIGTERM, SIG_DFL);
+            std::signal (SIGHUP, SIG_DFL);
 
             if (::dup2 (logDescriptor, STDOUT_FILENO) < 0 || ::dup2 (logDescriptor, STDERR_FILENO) < 0
                 || ::chdir (where.c_str()) != 0)
@@ -532,6 +533,7 @@ TEST_F (RenderOutputs, AnInterruptWhileTheOutputIsWrittenRemovesTheTemporaryFile
     const Case cases[] = {
         { SIGINT, "long.wav", "32f" },
         { SIGTERM, "long.flac", "16" },
+        { SIGHUP, "long.wav", "24" },   // a closed terminal or a dropped session
     };
 
     for (const auto& c : cases)
