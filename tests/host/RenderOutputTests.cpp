@@ -337,7 +337,8 @@ enum class There
     fullDevice,      // a node like /dev/full, which refuses every byte
     linkToFile,      // a link to target.wav, a file
     linkToNothing,   // a link to target.wav, not there yet
-    directory
+    directory,
+    rootsFileInStickyFolder   // root's file, with the case's permissions, in root's sticky folder
 };
 
 const std::string oldContent = "what was there\n";
@@ -369,6 +370,13 @@ bool layOut (There there, const juce::File& path, mode_t permissions, uid_t owne
             return ::symlink ("target.wav", raw.c_str()) == 0;
         case There::directory:
             return path.createDirectory();
+        case There::rootsFileInStickyFolder:
+        {
+            const auto folder = path.getParentDirectory().getFullPathName().toStdString();
+            return path.replaceWithData (oldContent.data(), oldContent.size()) && ::chown (raw.c_str(), 0, 0) == 0
+                   && ::chmod (raw.c_str(), permissions) == 0 && ::chown (folder.c_str(), 0, 0) == 0
+                   && ::chmod (folder.c_str(), 01777) == 0;
+        }
     }
 
     return false;
@@ -401,6 +409,10 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
         { "a link to a file", There::linkToFile, "link.wav", 0, RunAs::anyone, false, nullptr, nullptr },
         { "a link to a file not there yet", There::linkToNothing, "link.wav", 0, RunAs::anyone, false, nullptr, nullptr },
         { "a directory", There::directory, "out.wav", 0, RunAs::anyone, false, "Is a directory", "Is a directory" },
+        // Writable, but only its owner or the folder's may replace it, so it is refused before the render.
+        { "root's file open to all in a sticky folder", There::rootsFileInStickyFolder, "out.wav", 0666, RunAs::nobody, false,
+          "only the file's or the folder's owner may do that (Operation not permitted)",
+          "only the file's or the folder's owner may do that (Operation not permitted)" },
         { "an extension the tool does not write", There::nothing, "out.mp3", 0, RunAs::anyone, false, "WAV (.wav) or FLAC (.flac), not .mp3", nullptr },
         { "a name starting with - after --", There::nothing, "-x.wav", 0, RunAs::anyone, true, nullptr, nullptr },
     };
@@ -516,7 +528,8 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
                     break;
                 }
                 case There::directory:
-                    ADD_FAILURE() << "a directory must be refused";
+                case There::rootsFileInStickyFolder:
+                    ADD_FAILURE() << "it must be refused";
                     break;
             }
         }

@@ -1,5 +1,6 @@
 #include "tools/render/RenderOutputFile.h"
 
+#include "processor/PresetWriteAccess.h"
 #include "tools/render/FileDescriptorOutputStream.h"
 #include "tools/render/TemporaryFileGuard.h"
 
@@ -142,6 +143,10 @@ bool locate (const juce::File& target, Destination& destination, juce::String& e
         return refuse ("it is replaced in one step by a file made beside it, and its folder " + folder
                        + " does not allow that (" + reason (failure) + ")");
     }
+
+    if (destination.way == Way::replace && ! juce::PresetWriteAccess::canReplaceInItsFolder (juce::File (destination.path)))
+        return refuse ("it is replaced in one step by a file made beside it, and in its sticky folder " + folder
+                       + " only the file's or the folder's owner may do that (" + reason (EPERM) + ")");
 
     return true;
 }
