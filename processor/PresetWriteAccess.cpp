@@ -6,31 +6,6 @@
 namespace juce
 {
 
-namespace
-{
-    /** Whether this user may remove the folder's entry for `file` and put another in its place. */
-    bool mayReplaceInItsFolder (const File& file)
-    {
-        const auto folder = file.getParentDirectory();
-
-        if (! folder.hasWriteAccess())
-            return false;
-
-        struct stat folderInfo {}, fileInfo {};
-
-        // The entry itself counts, so a link is judged by its own owner, as the system judges it.
-        if (::stat (folder.getFullPathName().toRawUTF8(), &folderInfo) != 0
-            || ::lstat (file.getFullPathName().toRawUTF8(), &fileInfo) != 0)
-            return false;
-
-        if ((folderInfo.st_mode & S_ISVTX) == 0)
-            return true;
-
-        const auto me = ::geteuid();
-        return me == 0 || fileInfo.st_uid == me || folderInfo.st_uid == me;
-    }
-} // namespace
-
 bool PresetWriteAccess::canSaveInto (const File& folder)
 {
     return folder.isDirectory() && folder.hasWriteAccess();
@@ -38,12 +13,33 @@ bool PresetWriteAccess::canSaveInto (const File& folder)
 
 bool PresetWriteAccess::canOverwrite (const File& preset)
 {
-    return preset.existsAsFile() && preset.hasWriteAccess() && mayReplaceInItsFolder (preset);
+    return preset.existsAsFile() && preset.hasWriteAccess() && canReplaceInItsFolder (preset);
 }
 
 bool PresetWriteAccess::canRename (const File& preset)
 {
-    return preset.existsAsFile() && mayReplaceInItsFolder (preset);
+    return preset.existsAsFile() && canReplaceInItsFolder (preset);
+}
+
+bool PresetWriteAccess::canReplaceInItsFolder (const File& file)
+{
+    const auto folder = file.getParentDirectory();
+
+    if (! folder.hasWriteAccess())
+        return false;
+
+    struct stat folderInfo {}, fileInfo {};
+
+    // The entry itself counts, so a link is judged by its own owner, as the system judges it.
+    if (::stat (folder.getFullPathName().toRawUTF8(), &folderInfo) != 0
+        || ::lstat (file.getFullPathName().toRawUTF8(), &fileInfo) != 0)
+        return false;
+
+    if ((folderInfo.st_mode & S_ISVTX) == 0)
+        return true;
+
+    const auto me = ::geteuid();
+    return me == 0 || fileInfo.st_uid == me || folderInfo.st_uid == me;
 }
 
 } // namespace juce

@@ -22,6 +22,11 @@ struct PresetWriteAccess
 
     /** The existing preset can be given another name in its folder. */
     static bool canRename (const File& preset);
+
+    /** This user may remove the folder's entry for `file` and put another in its place, as a
+        rename over it does; in a sticky folder only the file's or the folder's owner may.
+    */
+    static bool canReplaceInItsFolder (const File& file);
 };
 
 } // namespace juce

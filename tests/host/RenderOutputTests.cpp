@@ -1,4 +1,5 @@
 #include "MessagePump.h"
+#include "PrivateXDisplay.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -24,7 +26,7 @@ namespace
 constexpr uid_t nobody = 65534;
 
 /** One run of the renderer in a child process of its own, in `folder`, with its output in a log
-    there: as a command typed at a shell, with SIGINT and SIGTERM at their defaults; as nobody
+    there: as a command typed at a shell, with SIGINT, SIGTERM and SIGHUP at their defaults; as nobody
     (every id dropped) when asked.
 */
 class ToolRun
@@ -58,6 +60,7 @@ public:
             ::sigprocmask (SIG_SETMASK, &none, nullptr);
             std::signal (SIGINT, SIG_DFL);
             std::signal (SIGTERM, SIG_DFL);
+            std::signal (SIGHUP, SIG_DFL);
 
             if (::dup2 (logDescriptor, STDOUT_FILENO) < 0 || ::dup2 (logDescriptor, STDERR_FILENO) < 0
                 || ::chdir (where.c_str()) != 0)
@@ -336,7 +339,8 @@ enum class There
     fullDevice,      // a node like /dev/full, which refuses every byte
     linkToFile,      // a link to target.wav, a file
     linkToNothing,   // a link to target.wav, not there yet
-    directory
+    directory,
+    rootsFileInStickyFolder   // root's file, with the case's permissions, in root's sticky folder
 };
 
 const std::string oldContent = "what was there\n";
@@ -368,6 +372,13 @@ bool layOut (There there, const juce::File& path, mode_t permissions, uid_t owne
             return ::symlink ("target.wav", raw.c_str()) == 0;
         case There::directory:
             return path.createDirectory();
+        case There::rootsFileInStickyFolder:
+        {
+            const auto folder = path.getParentDirectory().getFullPathName().toStdString();
+            return path.replaceWithData (oldContent.data(), oldContent.size()) && ::chown (raw.c_str(), 0, 0) == 0
+                   && ::chmod (raw.c_str(), permissions) == 0 && ::chown (folder.c_str(), 0, 0) == 0
+                   && ::chmod (folder.c_str(), 01777) == 0;
+        }
     }
 
     return false;
@@ -400,6 +411,10 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
         { "a link to a file", There::linkToFile, "link.wav", 0, RunAs::anyone, false, nullptr, nullptr },
         { "a link to a file not there yet", There::linkToNothing, "link.wav", 0, RunAs::anyone, false, nullptr, nullptr },
         { "a directory", There::directory, "out.wav", 0, RunAs::anyone, false, "Is a directory", "Is a directory" },
+        // Writable, but only its owner or the folder's may replace it, so it is refused before the render.
+        { "root's file open to all in a sticky folder", There::rootsFileInStickyFolder, "out.wav", 0666, RunAs::nobody, false,
+          "only the file's or the folder's owner may do that (Operation not permitted)",
+          "only the file's or the folder's owner may do that (Operation not permitted)" },
         { "an extension the tool does not write", There::nothing, "out.mp3", 0, RunAs::anyone, false, "WAV (.wav) or FLAC (.flac), not .mp3", nullptr },
         { "a name starting with - after --", There::nothing, "-x.wav", 0, RunAs::anyone, true, nullptr, nullptr },
     };
@@ -515,7 +530,8 @@ TEST_F (RenderOutputs, EachWriterReplacesOnlyPlainFilesWritesPipesAndDevicesFoll
                     break;
                 }
                 case There::directory:
-                    ADD_FAILURE() << "a directory must be refused";
+                case There::rootsFileInStickyFolder:
+                    ADD_FAILURE() << "it must be refused";
                     break;
             }
         }
@@ -532,6 +548,7 @@ TEST_F (RenderOutputs, AnInterruptWhileTheOutputIsWrittenRemovesTheTemporaryFile
     const Case cases[] = {
         { SIGINT, "long.wav", "32f" },
         { SIGTERM, "long.flac", "16" },
+        { SIGHUP, "long.wav", "24" },   // a closed terminal or a dropped session
     };
 
     for (const auto& c : cases)
@@ -565,4 +582,76 @@ TEST_F (RenderOutputs, AnInterruptWhileTheOutputIsWrittenRemovesTheTemporaryFile
         EXPECT_TRUE (Found::at (target.getFullPathName()) == before);
         EXPECT_EQ (listed (namesIn (place)), c.fileName);
     }
+}
+
+TEST_F (RenderOutputs, AFolderAsAnOutputIsRefusedAsAFolderHoweverItIsNamed)
+{
+    // The run starts in `place`: "." and its path name it, and a link leads to it.
+    const auto place = folder / "here";
+    ASSERT_TRUE (place.createDirectory());
+    ASSERT_EQ (::symlink (place.getFullPathName().toRawUTF8(), place.getChildFile ("link").getFullPathName().toRawUTF8()), 0);
+
+    struct Case { Writer writer; juce::String target; };
+    const Case cases[] = {
+        { Writer::audio, "." },
+        { Writer::audio, place.getFullPathName() },
+        { Writer::audio, "link" },
+        { Writer::audio, "link/" },
+        { Writer::savedState, "." },
+        { Writer::savedState, "link" },
+        { Writer::testSignal, "." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (describe (c.writer)) + " to " + c.target);
+        const auto namesBefore = namesIn (place);
+        ToolRun run (argumentsFor (c.writer, input().getFullPathName(), c.target, false, (folder / "scratch.wav").getFullPathName()),
+                     place, false);
+        EXPECT_EQ (run.exitCode(), 1) << run.output();
+        EXPECT_EQ (juce::StringArray::fromLines (run.output().trimEnd()).size(), 1) << run.output();
+        EXPECT_TRUE (run.output().contains ("Is a directory")) << run.output();
+        EXPECT_FALSE (run.output().contains ("--preset")) << run.output();
+        EXPECT_EQ (listed (namesIn (place)), listed (namesBefore));
+        EXPECT_FALSE ((folder / "scratch.wav").exists());
+    }
+}
+
+TEST_F (RenderOutputs, AnXServerThatGoesAwayDuringTheRenderEndsNothing)
+{
+    // A long input, so the server goes while the output is still being written.
+    const auto longInput = folder / "long-input.wav";
+    ToolRun generated ({ "--generate-test-signal", "600", "--bits", "16", longInput.getFullPathName() }, folder.get(), false);
+    ASSERT_EQ (generated.exitCode(), 0) << generated.output();
+
+    const auto place = folder / "rendered";
+    ASSERT_TRUE (place.createDirectory());
+    const auto target = place.getChildFile ("out.wav");
+    const auto hasTemporary = [&]
+    {
+        for (const auto& name : namesIn (place))
+            if (name.startsWith (".out_temp"))
+                return true;
+
+        return false;
+    };
+
+    // The run is given an X server of its own, as an ssh session's forwarding gives one.
+    const juce::String testDisplay (std::getenv ("DISPLAY"));
+    auto display = std::make_unique<PrivateXDisplay>();
+    ASSERT_TRUE (display->isRunning()) << display->getError();
+    ToolRun run ({ "--set", "Mix=0", "--bits", "32f", longInput.getFullPathName(), target.getFullPathName() }, place, false);
+    ::setenv ("DISPLAY", testDisplay.toRawUTF8(), 1);
+    ASSERT_GT (run.getPid(), 0);
+
+    ASSERT_TRUE (pumpMessagesUntil (hasTemporary, 120000)) << run.output();
+    display.reset();
+
+    EXPECT_EQ (run.exitCode(), 0) << run.output();
+    EXPECT_FALSE (hasTemporary()) << listed (namesIn (place));
+    EXPECT_EQ (listed (namesIn (place)), "out.wav");
+
+    // The whole render: 600 s at 44.1 kHz of stereo 32-bit float after a 58-byte header.
+    constexpr juce::int64 frames = 600 * 44100;
+    EXPECT_EQ (target.getSize(), 58 + frames * 2 * 4);
 }

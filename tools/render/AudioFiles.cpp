@@ -1,5 +1,6 @@
 #include "tools/render/AudioFiles.h"
 
+#include "tools/render/FramesPresent.h"
 #include "tools/render/RenderOutputFile.h"
 #include "tools/render/WavEncoder.h"
 
@@ -35,18 +36,12 @@ OpenedFile open (juce::AudioFormatManager& formats, const juce::File& file)
     return {};
 }
 
-/** How many frames the file really holds, for formats whose audio lies in the file as it is
-    played (WAV, AIFF); -1 for the others. The mapping stops at the end of the file, whatever
-    the header claims.
+/** The channel count as the file stores it: WAV and AIFF keep it in 16 bits, which JUCE's readers
+    take as signed, so 65,535 would show as 4,294,967,295.
 */
-juce::int64 countFramesPresent (juce::AudioFormat& format, const juce::File& file)
+juce::int64 channelCountOf (const juce::AudioFormatReader& reader)
 {
-    const std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
-
-    if (mapped == nullptr)
-        return -1;
-
-    return mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
+    return reader.numChannels > 0xffff ? (juce::int64) (reader.numChannels & 0xffff) : (juce::int64) reader.numChannels;
 }
 
 /** The layout of a WAV file whose samples are wider than JUCE's reader takes (64-bit). */
@@ -302,7 +297,7 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
 
     if (reader.numChannels < 1 || reader.numChannels > 2)
     {
-        error = path + " has " + juce::String (reader.numChannels) + " channels; the plug-in takes mono or stereo";
+        error = path + " has " + juce::String (channelCountOf (reader)) + " channels; the plug-in takes mono or stereo";
         return false;
     }
 
@@ -318,7 +313,9 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
         return false;
     }
 
-    if (const auto present = countFramesPresent (*opened.format, file); present >= 0 && present < reader.lengthInSamples)
+    // Only frames the file has shown are allocated, whatever its header claims.
+    if (const auto present = FramesPresent::count (*opened.format, file, reader.lengthInSamples);
+        present >= 0 && present < reader.lengthInSamples)
     {
         error = path + " is cut short: its header promises " + juce::String (reader.lengthInSamples)
                 + " frames but only " + juce::String (present) + " are present";

@@ -11,7 +11,9 @@
 #include "tools/render/StateFile.h"
 #include "tools/render/TestSignal.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <new>
 
 namespace
 {
@@ -97,10 +99,12 @@ juce::String describeOutput (const juce::File& file, int numFrames, double sampl
 /** Refuses to write over a file this run reads, whatever spelling or link leads to it. */
 bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
 {
+    // No --preset reads no file; the current folder must not stand in for it.
+    const auto presetFile = options.preset.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile (options.preset)
+                                                        : juce::File();
     const std::pair<juce::File, const char*> reads[] = { { options.input, "the input" },
                                                          { options.stateFile, "the --state file" },
-                                                         { juce::File::getCurrentWorkingDirectory().getChildFile (options.preset),
-                                                           "the --preset file" } };
+                                                         { presetFile, "the --preset file" } };
     const std::pair<juce::File, const char*> writes[] = { { options.output, "the output" },
                                                           { options.saveStateFile, "the --save-state file" } };
 
@@ -127,13 +131,14 @@ bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
 }
 
 /** Refuses an audio output whose name promises a format this tool does not write; a name without
-    an extension (/dev/null, a pipe) gets WAV.
+    an extension (/dev/null, a pipe) gets WAV. A folder's name is no format: the folder is refused
+    as one.
 */
 bool checkOutputName (const juce::File& output, juce::String& error)
 {
     const auto extension = output.getFileExtension();
 
-    if (extension.isEmpty() || output.hasFileExtension ("wav;flac"))
+    if (extension.isEmpty() || output.hasFileExtension ("wav;flac") || output.isDirectory())
         return true;
 
     error = "cannot write " + output.getFullPathName() + ": outputs are WAV (.wav) or FLAC (.flac), not " + extension;
@@ -282,6 +287,12 @@ int render (const ondrel::RenderOptions& options)
 
 int main (int argc, char** argv)
 {
+    // The bundle's message thread opens the X display as it starts, though a render shows no
+    // window, and JUCE takes :0 when DISPLAY is unset. A name that is no display's makes Xlib
+    // refuse at once, so nothing connects, and an X server that goes away (a closed ssh
+    // session's forwarding) cannot end a render half way and leave its file behind.
+    ::setenv ("DISPLAY", "none", 1);
+
     const juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray arguments;
@@ -303,5 +314,16 @@ int main (int argc, char** argv)
     if (options->listParameters)
         return listParameters (*options);
 
-    return options->testSignalSeconds > 0.0 ? generateTestSignal (*options) : render (*options);
+    // A file too long for memory ends the run with a reason rather than an abort.
+    try
+    {
+        return options->testSignalSeconds > 0.0 ? generateTestSignal (*options) : render (*options);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return fail ("ran out of memory: the whole input and its rendered output are held in memory, and "
+                         + juce::String (options->testSignalSeconds > 0.0 ? "the signal" : "the input")
+                         + " is too long for what this machine allows",
+                     runError);
+    }
 }

@@ -11,8 +11,8 @@ namespace ondrel
     never half written. A new or plain file is written beside itself and renamed over it when
     complete, keeping an existing file's permissions; a symbolic link is followed, so the link
     stays and its target gets the output; a pipe or character device (/dev/null) is written
-    into directly. A directory, a block device, a socket, or an output the user may not write is
-    refused with the system's reason and left as it was.
+    into directly. A directory, a block device, a socket, or an output the user may not write (or,
+    in a sticky folder, may not replace) is refused with the system's reason and left as it was.
 */
 class RenderOutputFile
 {

@@ -74,8 +74,9 @@ TemporaryFileGuard::TemporaryFileGuard()
 {
     deferredSignal = 0;
     phase = creating;
-    installedInterrupt = install (SIGINT, previousInterrupt);
-    installedTerminate = install (SIGTERM, previousTerminate);
+
+    for (auto& each : taken)
+        each.installed = install (each.signalNumber, each.previous);
 }
 
 void TemporaryFileGuard::watch (const juce::String& path)
@@ -101,11 +102,9 @@ TemporaryFileGuard::~TemporaryFileGuard()
     phase = idle;
     endForDeferredSignal();
 
-    if (installedInterrupt)
-        ::sigaction (SIGINT, &previousInterrupt, nullptr);
-
-    if (installedTerminate)
-        ::sigaction (SIGTERM, &previousTerminate, nullptr);
+    for (auto& each : taken)
+        if (each.installed)
+            ::sigaction (each.signalNumber, &each.previous, nullptr);
 }
 
 } // namespace ondrel
