@@ -363,7 +363,7 @@ void NorvessaPresetMenuComponent::showDialog (std::unique_ptr<AlertWindow> dialo
     {
         if (safeThis != nullptr)
             onAnswer (*safeThis, answered, result);
-    });
+    }, this);
 }
 
 std::unique_ptr<AlertWindow> NorvessaPresetMenuComponent::createOverwriteQuestion (const String& message)
@@ -418,6 +418,12 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
         bank->setText ({}, dontSendNotification);
 
     dialog->addTextEditor ("preset_name", "New Preset", "preset", false);
+
+    // The name is what the user came to type: it takes the keyboard, with its text selected, so
+    // typing replaces the proposed name. Left to JUCE the keyboard goes to CANCEL, which Return
+    // then presses.
+    dialog->getTextEditor ("preset_name")->setExplicitFocusOrder (1);
+
     dialog->addButton ("CANCEL", 0, KeyPress (KeyPress::escapeKey));
     dialog->addButton ("SAVE", 1, KeyPress (KeyPress::returnKey));
 
