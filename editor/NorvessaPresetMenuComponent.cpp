@@ -281,10 +281,10 @@ void NorvessaPresetMenuComponent::editorHidden (Label* label, TextEditor& editor
 
         // The edit has let go of the name only once this returns; the reason is told after that.
         if (! model->renameCurrentPreset (typed) && typed != renamed.getFileNameWithoutExtension())
-            MessageManager::callAsync ([safeThis = SafePointer<NorvessaPresetMenuComponent> (this), renamed]
+            MessageManager::callAsync ([safeThis = SafePointer<NorvessaPresetMenuComponent> (this), renamed, typed]
             {
                 if (safeThis != nullptr)
-                    safeThis->explainRefusedRename (renamed);
+                    safeThis->explainRefusedRename (renamed, typed);
             });
     }
 
@@ -507,20 +507,33 @@ void NorvessaPresetMenuComponent::writeNewPreset (const File& file)
     menuListed = false;
 }
 
-void NorvessaPresetMenuComponent::explainRefusedRename (const File& preset)
+void NorvessaPresetMenuComponent::explainRefusedRename (const File& preset, const String& typed)
 {
-    String reason;
+    const auto [reason, advice] = [&]() -> std::pair<String, String>
+    {
+        const String keepsItsName ("Save it as a new preset to give it a name of your own.");
+        const String tryAnother ("Double-click the name to try another one.");
 
-    if (presetFacts.isFactoryPreset (preset))
-        reason = "A factory preset keeps its name.";
-    else if (preset.existsAsFile() && ! PresetWriteAccess::canRename (preset))
-        reason = "Only its owner can rename this preset.";
-    else
+        if (presetFacts.isFactoryPreset (preset))
+            return { "A factory preset keeps its name.", keepsItsName };
+
+        if (preset.existsAsFile() && ! PresetWriteAccess::canRename (preset))
+            return { "Only its owner can rename this preset.", keepsItsName };
+
+        if (const auto refused = PresetManagerModel::describeRefusedName (typed); refused.isNotEmpty())
+            return { refused, tryAnother };
+
+        if (preset.existsAsFile() && model->isPresetNameTaken (preset, typed))
+            return { "\"" + typed + "\" is already in this bank.", tryAnother };
+
+        return {};
+    }();
+
+    if (reason.isEmpty())
         return;
 
     // The longer sentence goes last: the box then keeps its full width and wraps neither.
-    auto dialog = std::make_unique<AlertWindow> ("RENAME PRESET", reason + "\n\nSave it as a new preset to give it a name of your own.",
-                                                 MessageBoxIconType::NoIcon);
+    auto dialog = std::make_unique<AlertWindow> ("RENAME PRESET", reason + "\n\n" + advice, MessageBoxIconType::NoIcon);
     dialog->addButton ("OK", 0, KeyPress (KeyPress::returnKey), KeyPress (KeyPress::escapeKey));
     showDialog (std::move (dialog), [] (NorvessaPresetMenuComponent&, AlertWindow&, int) {});
 }

@@ -564,20 +564,49 @@ TEST_F (RenameTest, EscapeOrALossOfFocusChangesNothing)
     }
 }
 
-TEST_F (RenameTest, ARefusedRenameLeavesEveryFileAndShowsTheOldName)
+TEST_F (RenameTest, ARefusedRenameLeavesEveryFileShowsTheOldNameAndSaysWhy)
 {
     const auto old = writePreset ("User/Bank/Old.norvessa");
     writePreset ("User/Bank/Taken.norvessa");
+    preset ("User/Bank/Folder.norvessa").createDirectory();
     model.loadPreset (old, true);
     const auto bar = makeBar();
     const auto before = everythingUnderRoot();
 
-    for (const auto* typed : { "Taken", "../x", "a/b", ".hidden", "" })
+    struct Case
     {
-        SCOPED_TRACE (typed);
-        editName (*bar, typed).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        juce::String typed;
+        juce::String reason;
+    };
+
+    const juce::String tryAnother ("\n\nDouble-click the name to try another one.");
+    const Case cases[] = {
+        { "Taken", "\"Taken\" is already in this bank." },
+        { "taken", "\"taken\" is already in this bank." },
+        { "Folder", "\"Folder\" is already in this bank." },
+        { "../x", "A name cannot hold \"/\" or \"\\\"." },
+        { "a/b", "A name cannot hold \"/\" or \"\\\"." },
+        { "a\\b", "A name cannot hold \"/\" or \"\\\"." },
+        { ".hidden", "A name cannot start with a dot." },
+        { "", "A preset needs a name." },
+        { "   ", "A preset needs a name." },
+        { "tab\there", "A name cannot hold tabs or line breaks." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed.quoted());
+        editName (*bar, c.typed).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         waitUntilEdited (bar->getNameLabel());
 
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getName(), "RENAME PRESET");
+        EXPECT_EQ (dialogMessage (*box), c.reason + tryAnother);
+        EXPECT_EQ (buttonTexts (*box), juce::StringArray ({ "OK" }));
+        pressButton (*box, "OK");
+
+        EXPECT_EQ (numModalComponents(), 0);
         EXPECT_EQ (everythingUnderRoot(), before);
         EXPECT_EQ (model.currentPresetFile, old);
         EXPECT_EQ (bar->getNameLabel().getText(), "Old");
