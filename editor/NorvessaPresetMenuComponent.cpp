@@ -463,6 +463,14 @@ void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const Strin
     if (name.isEmpty())
         return;
 
+    // The dialog leaves the bank empty when this user can save into none of those there.
+    if (bank.trim().isEmpty())
+    {
+        QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset",
+                                  "A preset needs a bank to go into.\n\nSave it again and type a name for a new bank.");
+        return;
+    }
+
     const auto file = presetWriter.getNewPresetFile (bank, name);
 
     if (file == File())

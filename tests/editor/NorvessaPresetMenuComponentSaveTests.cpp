@@ -52,6 +52,18 @@ protected:
         return -1.0f;
     }
 
+    /** Expects the box that asks for a bank in front, then closes it. */
+    static void expectNoBankBox()
+    {
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr) << "no message box";
+        EXPECT_EQ (box->getName(), "Save preset");
+        EXPECT_EQ (box->getDescription(), "A preset needs a bank to go into.\n\n"
+                                          "Save it again and type a name for a new bank.");
+        EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        pressButton (*box, "OK");
+    }
+
     /** The bar shows the model's state at this period. */
     static constexpr int barTickMs = 33;
 
@@ -263,7 +275,6 @@ TEST_F (SaveTest, RefusesNamesAndBanksThatAreNotPlainFileNames)
         { "bank up a folder", "../x", "Warm" },
         { "bank with a folder", "a/b", "Warm" },
         { "hidden bank", ".x", "Warm" },
-        { "empty bank", "", "Warm" },
         { "bank with a control character", juce::String ("a") + juce::String::charToString (0x0a) + "b", "Warm" },
         { "absolute bank", "/tmp", "Warm" },
     };
@@ -911,9 +922,13 @@ TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
                                                                  : juce::StringArray ({ "Alpha", "Their Bank" }));
         EXPECT_EQ (dialog->getComboBoxComponent ("bank_name")->getText(), c.offered);
 
+        // With none offered, SAVE pressed as the dialog stands asks for a bank and saves nothing.
         if (c.offered.isEmpty())
         {
-            pressButton (*dialog, "CANCEL");
+            const auto before = everythingUnderRoot();
+            pressButton (*dialog, "SAVE");
+            expectNoBankBox();
+            EXPECT_EQ (everythingUnderRoot(), before);
             continue;
         }
 
@@ -1043,6 +1058,20 @@ TEST_F (SaveTest, ReturnInTheNewPresetDialogSavesAndEscapeCancels)
 
         EXPECT_TRUE (pumpMessagesUntil ([] { return numModalComponents() == 0; }, 2000));
         EXPECT_EQ (preset ("User/Keys/" + juce::String (c.name) + ".norvessa").existsAsFile(), c.saved);
+    }
+}
+
+TEST_F (SaveTest, AnEmptyBankSaysABankNameIsNeeded)
+{
+    const auto bar = makeBar();
+    const auto before = everythingUnderRoot();
+
+    for (const auto* bank : { "", "   " })
+    {
+        SCOPED_TRACE (juce::String (bank).quoted());
+        saveNewPreset (*bar, bank, "Warm");
+        expectNoBankBox();
+        EXPECT_EQ (everythingUnderRoot(), before);
     }
 }
 
