@@ -281,10 +281,10 @@ void NorvessaPresetMenuComponent::editorHidden (Label* label, TextEditor& editor
 
         // The edit has let go of the name only once this returns; the reason is told after that.
         if (! model->renameCurrentPreset (typed) && typed != renamed.getFileNameWithoutExtension())
-            MessageManager::callAsync ([safeThis = SafePointer<NorvessaPresetMenuComponent> (this), renamed]
+            MessageManager::callAsync ([safeThis = SafePointer<NorvessaPresetMenuComponent> (this), renamed, typed]
             {
                 if (safeThis != nullptr)
-                    safeThis->explainRefusedRename (renamed);
+                    safeThis->explainRefusedRename (renamed, typed);
             });
     }
 
@@ -363,7 +363,7 @@ void NorvessaPresetMenuComponent::showDialog (std::unique_ptr<AlertWindow> dialo
     {
         if (safeThis != nullptr)
             onAnswer (*safeThis, answered, result);
-    });
+    }, this);
 }
 
 std::unique_ptr<AlertWindow> NorvessaPresetMenuComponent::createOverwriteQuestion (const String& message)
@@ -418,6 +418,12 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
         bank->setText ({}, dontSendNotification);
 
     dialog->addTextEditor ("preset_name", "New Preset", "preset", false);
+
+    // The name is what the user came to type: it takes the keyboard, with its text selected, so
+    // typing replaces the proposed name. Left to JUCE the keyboard goes to CANCEL, which Return
+    // then presses.
+    dialog->getTextEditor ("preset_name")->setExplicitFocusOrder (1);
+
     dialog->addButton ("CANCEL", 0, KeyPress (KeyPress::escapeKey));
     dialog->addButton ("SAVE", 1, KeyPress (KeyPress::returnKey));
 
@@ -456,6 +462,14 @@ void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const Strin
 {
     if (name.isEmpty())
         return;
+
+    // The dialog leaves the bank empty when this user can save into none of those there.
+    if (bank.trim().isEmpty())
+    {
+        QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset",
+                                  "A preset needs a bank to go into.\n\nSave it again and type a name for a new bank.");
+        return;
+    }
 
     const auto file = presetWriter.getNewPresetFile (bank, name);
 
@@ -501,20 +515,33 @@ void NorvessaPresetMenuComponent::writeNewPreset (const File& file)
     menuListed = false;
 }
 
-void NorvessaPresetMenuComponent::explainRefusedRename (const File& preset)
+void NorvessaPresetMenuComponent::explainRefusedRename (const File& preset, const String& typed)
 {
-    String reason;
+    const auto [reason, advice] = [&]() -> std::pair<String, String>
+    {
+        const String keepsItsName ("Save it as a new preset to give it a name of your own.");
+        const String tryAnother ("Double-click the name to try another one.");
 
-    if (presetFacts.isFactoryPreset (preset))
-        reason = "A factory preset keeps its name.";
-    else if (preset.existsAsFile() && ! PresetWriteAccess::canRename (preset))
-        reason = "Only its owner can rename this preset.";
-    else
+        if (presetFacts.isFactoryPreset (preset))
+            return { "A factory preset keeps its name.", keepsItsName };
+
+        if (preset.existsAsFile() && ! PresetWriteAccess::canRename (preset))
+            return { "Only its owner can rename this preset.", keepsItsName };
+
+        if (const auto refused = PresetManagerModel::describeRefusedName (typed); refused.isNotEmpty())
+            return { refused, tryAnother };
+
+        if (preset.existsAsFile() && model->isPresetNameTaken (preset, typed))
+            return { "\"" + typed + "\" is already in this bank.", tryAnother };
+
+        return {};
+    }();
+
+    if (reason.isEmpty())
         return;
 
     // The longer sentence goes last: the box then keeps its full width and wraps neither.
-    auto dialog = std::make_unique<AlertWindow> ("RENAME PRESET", reason + "\n\nSave it as a new preset to give it a name of your own.",
-                                                 MessageBoxIconType::NoIcon);
+    auto dialog = std::make_unique<AlertWindow> ("RENAME PRESET", reason + "\n\n" + advice, MessageBoxIconType::NoIcon);
     dialog->addButton ("OK", 0, KeyPress (KeyPress::returnKey), KeyPress (KeyPress::escapeKey));
     showDialog (std::move (dialog), [] (NorvessaPresetMenuComponent&, AlertWindow&, int) {});
 }

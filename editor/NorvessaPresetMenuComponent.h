@@ -147,8 +147,10 @@ private:
     void saveNewPreset (const String& bank, const String& name);
     void writeNewPreset (const File& file);
 
-    /** Tells why the name stayed when the rename was refused because this user may not rename the preset. */
-    void explainRefusedRename (const File& preset);
+    /** Tells why the name stayed when the rename to `typed` was refused: the preset keeps its
+        name, this user may not rename it, the bar refuses the name, or another preset has it.
+    */
+    void explainRefusedRename (const File& preset, const String& typed);
 
     /** Puts the current preset's name on the label when the label shows another preset. */
     bool showCurrentPresetName();

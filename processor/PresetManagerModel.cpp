@@ -165,7 +165,7 @@ bool PresetManagerModel::renameCurrentPreset (const String& newName)
         return false;
 
     // The move would delete whatever already has that name; renaming never replaces another preset.
-    if (folderHoldsAnotherFileNamed (folder, target.getFileName(), current))
+    if (isPresetNameTaken (current, newName))
         return false;
 
     if (! current.moveFileTo (target))
@@ -214,16 +214,32 @@ String PresetManagerModel::getSaveErrorMessage (const File& target)
     return message;
 }
 
+bool PresetManagerModel::isPresetNameTaken (const File& preset, const String& newName) const
+{
+    return folderHoldsAnotherFileNamed (preset.getParentDirectory(), newName + "." + presetExtension, preset);
+}
+
 bool PresetManagerModel::isValidPresetName (const String& name)
 {
-    if (name.trim().isEmpty() || name.startsWithChar ('.') || name.containsAnyOf ("/\\"))
-        return false;
+    return describeRefusedName (name).isEmpty();
+}
+
+String PresetManagerModel::describeRefusedName (const String& name)
+{
+    if (name.trim().isEmpty())
+        return "A preset needs a name.";
+
+    if (name.containsAnyOf ("/\\"))
+        return "A name cannot hold \"/\" or \"\\\".";
+
+    if (name.startsWithChar ('.'))
+        return "A name cannot start with a dot.";
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
         if (isControlCharacter (*p))
-            return false;
+            return "A name cannot hold tabs or line breaks.";
 
-    return true;
+    return {};
 }
 
 } // namespace juce

@@ -67,6 +67,14 @@ public:
     /** Whether a typed preset or bank name can become a file name directly inside its folder. */
     static bool isValidPresetName (const String& name);
 
+    /** Why `isValidPresetName` refuses the name, as a sentence for the user; empty when it does not. */
+    static String describeRefusedName (const String& name);
+
+    /** Whether the folder of `preset` holds another file or folder that renaming `preset` to
+        `newName` would replace, names compared without regard to case.
+    */
+    bool isPresetNameTaken (const File& preset, const String& newName) const;
+
     /** What the user is told when a preset could not be written to `target`: the save error, and
         after a blank line the folder when this user may not write into it.
     */

@@ -52,6 +52,18 @@ protected:
         return -1.0f;
     }
 
+    /** Expects the box that asks for a bank in front, then closes it. */
+    static void expectNoBankBox()
+    {
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr) << "no message box";
+        EXPECT_EQ (box->getName(), "Save preset");
+        EXPECT_EQ (box->getDescription(), "A preset needs a bank to go into.\n\n"
+                                          "Save it again and type a name for a new bank.");
+        EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        pressButton (*box, "OK");
+    }
+
     /** The bar shows the model's state at this period. */
     static constexpr int barTickMs = 33;
 
@@ -263,7 +275,6 @@ TEST_F (SaveTest, RefusesNamesAndBanksThatAreNotPlainFileNames)
         { "bank up a folder", "../x", "Warm" },
         { "bank with a folder", "a/b", "Warm" },
         { "hidden bank", ".x", "Warm" },
-        { "empty bank", "", "Warm" },
         { "bank with a control character", juce::String ("a") + juce::String::charToString (0x0a) + "b", "Warm" },
         { "absolute bank", "/tmp", "Warm" },
     };
@@ -564,20 +575,49 @@ TEST_F (RenameTest, EscapeOrALossOfFocusChangesNothing)
     }
 }
 
-TEST_F (RenameTest, ARefusedRenameLeavesEveryFileAndShowsTheOldName)
+TEST_F (RenameTest, ARefusedRenameLeavesEveryFileShowsTheOldNameAndSaysWhy)
 {
     const auto old = writePreset ("User/Bank/Old.norvessa");
     writePreset ("User/Bank/Taken.norvessa");
+    preset ("User/Bank/Folder.norvessa").createDirectory();
     model.loadPreset (old, true);
     const auto bar = makeBar();
     const auto before = everythingUnderRoot();
 
-    for (const auto* typed : { "Taken", "../x", "a/b", ".hidden", "" })
+    struct Case
     {
-        SCOPED_TRACE (typed);
-        editName (*bar, typed).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        juce::String typed;
+        juce::String reason;
+    };
+
+    const juce::String tryAnother ("\n\nDouble-click the name to try another one.");
+    const Case cases[] = {
+        { "Taken", "\"Taken\" is already in this bank." },
+        { "taken", "\"taken\" is already in this bank." },
+        { "Folder", "\"Folder\" is already in this bank." },
+        { "../x", "A name cannot hold \"/\" or \"\\\"." },
+        { "a/b", "A name cannot hold \"/\" or \"\\\"." },
+        { "a\\b", "A name cannot hold \"/\" or \"\\\"." },
+        { ".hidden", "A name cannot start with a dot." },
+        { "", "A preset needs a name." },
+        { "   ", "A preset needs a name." },
+        { "tab\there", "A name cannot hold tabs or line breaks." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed.quoted());
+        editName (*bar, c.typed).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         waitUntilEdited (bar->getNameLabel());
 
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getName(), "RENAME PRESET");
+        EXPECT_EQ (dialogMessage (*box), c.reason + tryAnother);
+        EXPECT_EQ (buttonTexts (*box), juce::StringArray ({ "OK" }));
+        pressButton (*box, "OK");
+
+        EXPECT_EQ (numModalComponents(), 0);
         EXPECT_EQ (everythingUnderRoot(), before);
         EXPECT_EQ (model.currentPresetFile, old);
         EXPECT_EQ (bar->getNameLabel().getText(), "Old");
@@ -882,9 +922,13 @@ TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
                                                                  : juce::StringArray ({ "Alpha", "Their Bank" }));
         EXPECT_EQ (dialog->getComboBoxComponent ("bank_name")->getText(), c.offered);
 
+        // With none offered, SAVE pressed as the dialog stands asks for a bank and saves nothing.
         if (c.offered.isEmpty())
         {
-            pressButton (*dialog, "CANCEL");
+            const auto before = everythingUnderRoot();
+            pressButton (*dialog, "SAVE");
+            expectNoBankBox();
+            EXPECT_EQ (everythingUnderRoot(), before);
             continue;
         }
 
@@ -1014,6 +1058,20 @@ TEST_F (SaveTest, ReturnInTheNewPresetDialogSavesAndEscapeCancels)
 
         EXPECT_TRUE (pumpMessagesUntil ([] { return numModalComponents() == 0; }, 2000));
         EXPECT_EQ (preset ("User/Keys/" + juce::String (c.name) + ".norvessa").existsAsFile(), c.saved);
+    }
+}
+
+TEST_F (SaveTest, AnEmptyBankSaysABankNameIsNeeded)
+{
+    const auto bar = makeBar();
+    const auto before = everythingUnderRoot();
+
+    for (const auto* bank : { "", "   " })
+    {
+        SCOPED_TRACE (juce::String (bank).quoted());
+        saveNewPreset (*bar, bank, "Warm");
+        expectNoBankBox();
+        EXPECT_EQ (everythingUnderRoot(), before);
     }
 }
 

@@ -114,9 +114,9 @@ juce::File EditorScreenshot::getStartupPresetSource()
 
 juce::Rectangle<int> EditorScreenshot::getPresetNameArea (juce::Point<int> windowSize)
 {
-    // The name label lies at (10, 0, 220, 40) in the 300 × 40 bar at (200, 15) of the 700-unit panel.
+    // The name label lies at (10, 3, 210, 34) in the 300 × 40 bar at (200, 15) of the 700-unit panel.
     const auto scale = (float) windowSize.x / 700.0f;
-    return juce::Rectangle<float> (210.0f, 15.0f, 220.0f, 40.0f).transformedBy (juce::AffineTransform::scale (scale))
+    return juce::Rectangle<float> (210.0f, 18.0f, 210.0f, 34.0f).transformedBy (juce::AffineTransform::scale (scale))
         .getSmallestIntegerContainer();
 }
 
