@@ -304,6 +304,141 @@ std::vector<int> toneWords (int bits, int numFrames)
 
     return words;
 }
+
+/** FLAC's checksums: CRC-8 (x^8 + x^2 + x + 1) over a frame's header, CRC-16 (x^16 + x^15 + x^2 + 1)
+    over the whole frame, both from zero, most significant bit first.
+*/
+template <int bits, std::uint32_t polynomial>
+std::uint32_t flacCrc (const std::vector<std::uint8_t>& bytes, size_t from)
+{
+    constexpr std::uint32_t top = 1u << (bits - 1), mask = (1u << bits) - 1u;
+    std::uint32_t crc = 0;
+
+    for (auto i = from; i < bytes.size(); ++i)
+    {
+        crc ^= (std::uint32_t) bytes[i] << (bits - 8);
+
+        for (int bit = 0; bit < 8; ++bit)
+            crc = ((crc & top) != 0 ? (crc << 1) ^ polynomial : crc << 1) & mask;
+    }
+
+    return crc;
+}
+
+void appendBigEndian (std::vector<std::uint8_t>& bytes, std::uint64_t value, int numBytes)
+{
+    for (int i = numBytes - 1; i >= 0; --i)
+        bytes.push_back ((std::uint8_t) (value >> (8 * i)));
+}
+
+/** A stereo 16-bit 44.1 kHz FLAC file of digital silence written byte by byte: `numBlocks` frames
+    of `blockSize` samples, each channel one constant, so a long stream takes a few bytes a frame.
+    Its header claims `claimedFrames`.
+*/
+juce::MemoryBlock silentFlac (int numBlocks, int blockSize, std::uint64_t claimedFrames)
+{
+    std::vector<std::uint8_t> bytes { 'f', 'L', 'a', 'C', 0x80, 0, 0, 34 };   // the last block: STREAMINFO of 34 bytes
+    appendBigEndian (bytes, (std::uint64_t) blockSize, 2);                     // smallest and largest block
+    appendBigEndian (bytes, (std::uint64_t) blockSize, 2);
+    appendBigEndian (bytes, 0, 6);                                             // frame sizes unknown
+    appendBigEndian (bytes, (44100ull << 44) | (1ull << 41) | (15ull << 36) | claimedFrames, 8);
+    bytes.insert (bytes.end(), 16, 0);                                         // no MD5 signature
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        const auto start = bytes.size();
+
+        // Sync and a fixed block size; the size follows the header, the rate is the stream's;
+        // left and right, 16 bits.
+        bytes.insert (bytes.end(), { 0xff, 0xf8, 0x70, 0x18 });
+
+        // The frame's number, coded as UTF-8 codes a character.
+        const auto number = (std::uint32_t) block;
+        if (number < 0x80)
+            bytes.push_back ((std::uint8_t) number);
+        else if (number < 0x800)
+            bytes.insert (bytes.end(), { (std::uint8_t) (0xc0 | (number >> 6)), (std::uint8_t) (0x80 | (number & 0x3f)) });
+        else
+            bytes.insert (bytes.end(), { (std::uint8_t) (0xe0 | (number >> 12)), (std::uint8_t) (0x80 | ((number >> 6) & 0x3f)),
+                                         (std::uint8_t) (0x80 | (number & 0x3f)) });
+
+        appendBigEndian (bytes, (std::uint64_t) blockSize - 1, 2);
+        bytes.push_back ((std::uint8_t) flacCrc<8, 0x07> (bytes, start));
+
+        // Each channel a constant subframe of 0.
+        bytes.insert (bytes.end(), { 0, 0, 0, 0, 0, 0 });
+        appendBigEndian (bytes, flacCrc<16, 0x8005> (bytes, start), 2);
+    }
+
+    return { bytes.data(), bytes.size() };
+}
+
+/** Makes a FLAC file's STREAMINFO claim `frames`, as a hostile or damaged header would. */
+void claimFlacFrames (juce::MemoryBlock& flac, std::uint64_t frames)
+{
+    // "fLaC", the block's header, then 10 bytes of sizes before the 64 bits that end in the count.
+    constexpr size_t countAt = 4 + 4 + 10;
+    auto* bytes = static_cast<std::uint8_t*> (flac.getData());
+    std::uint64_t word = 0;
+
+    for (size_t i = 0; i < 8; ++i)
+        word = (word << 8) | bytes[countAt + i];
+
+    word = (word & ~((1ull << 36) - 1)) | frames;
+
+    for (size_t i = 0; i < 8; ++i)
+        bytes[countAt + i] = (std::uint8_t) (word >> (8 * (7 - i)));
+}
+
+/** A mono 16-bit AIFF file whose header claims `claimedFrames` and whose sound data holds `presentFrames`. */
+juce::MemoryBlock claimingAiff (std::uint32_t claimedFrames, std::uint32_t presentFrames)
+{
+    std::vector<std::uint8_t> bytes { 'F', 'O', 'R', 'M' };
+    appendBigEndian (bytes, 4 + 26 + 16 + 2ull * claimedFrames, 4);
+    bytes.insert (bytes.end(), { 'A', 'I', 'F', 'F', 'C', 'O', 'M', 'M', 0, 0, 0, 18, 0, 1 });
+    appendBigEndian (bytes, claimedFrames, 4);
+    // 16 bits, and 44100 Hz as an 80-bit extended float: 2^15 x 1.3458...
+    bytes.insert (bytes.end(), { 0, 16, 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 });
+    bytes.insert (bytes.end(), { 'S', 'S', 'N', 'D' });
+    appendBigEndian (bytes, 8 + 2ull * claimedFrames, 4);
+    appendBigEndian (bytes, 0, 8);
+    bytes.insert (bytes.end(), 2 * (size_t) presentFrames, 0);
+    return { bytes.data(), bytes.size() };
+}
+
+/** Runs the renderer with its memory limited to `megabytes`, as `ulimit -v` limits it; under the
+    address sanitizer, whose shadow memory such a limit forbids, each allocation is limited instead.
+*/
+RunResult runToolWithin (int megabytes, const juce::StringArray& arguments)
+{
+    const auto limit = juce::String (megabytes);
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool sanitized = true;
+#elif defined(__has_feature)
+    constexpr bool sanitized = __has_feature (address_sanitizer);
+#else
+    constexpr bool sanitized = false;
+#endif
+    const auto script = sanitized ? "ASAN_OPTIONS=\"$ASAN_OPTIONS:allocator_may_return_null=1:max_allocation_size_mb=" + limit
+                                        + "\" exec \"$@\""
+                                  : "ulimit -v " + juce::String (megabytes * 1024) + " && exec \"$@\"";
+    juce::StringArray command { "sh", "-c", script, "sh", ONDREL_RENDER_TOOL };
+    command.addArray (arguments);
+    auto run = runProgram (command);
+
+    // The sanitizer warns of each allocation it refuses, which is no line of the renderer's.
+    if (sanitized)
+    {
+        juce::StringArray kept;
+        for (const auto& line : linesOf (run.output))
+            if (! line.contains ("AddressSanitizer failed to allocate"))
+                kept.add (line);
+
+        run.output = kept.joinIntoString ("\n");
+    }
+
+    return run;
+}
 } // namespace
 
 TEST_F (RenderTool, RendersAtBothRatesAndEveryHostBlockSize)
@@ -829,5 +964,90 @@ TEST (DamageTool, RefusesArgumentsThatAreNotWholeNumbersWithAReason)
         const auto run = runProgram (command);
         EXPECT_EQ (run.exitCode, 2);
         EXPECT_TRUE (run.output.startsWith ("ondrel-damage: " + c.mentions)) << run.output;
+    }
+}
+
+TEST_F (RenderTool, TrustsNoLengthAFileClaimsAndRunsOutOfMemoryWithAReason)
+{
+    constexpr int blockSize = 4096, numBlocks = 3;
+    constexpr std::uint64_t framesPresent = (std::uint64_t) blockSize * numBlocks;
+    constexpr int memoryLimitMegabytes = 1536;
+    const auto path = [this] (const char* name) { return (folder / name).getFullPathName(); };
+
+    // The hand-made file is sound: what it holds is rendered, frame for frame.
+    const auto silence = silentFlac (numBlocks, blockSize, framesPresent);
+    ASSERT_TRUE ((folder / "silence.flac").replaceWithData (silence.getData(), silence.getSize()));
+    const auto rendered = runToolWithin (memoryLimitMegabytes, { path ("silence.flac"), path ("silence.wav") });
+    ASSERT_EQ (rendered.exitCode, 0) << rendered.output;
+    WavContent content;
+    ASSERT_TRUE (readWav (folder / "silence.wav", content));
+    EXPECT_EQ (content.numFrames(), framesPresent);
+    ASSERT_TRUE ((folder / "silence.wav").deleteFile());
+
+    // A real FLAC file cut in half.
+    const auto generated = runTool ({ "--generate-test-signal", "3", "--bits", "16", path ("whole.flac") });
+    ASSERT_EQ (generated.exitCode, 0) << generated.output;
+    juce::MemoryBlock whole;
+    ASSERT_TRUE ((folder / "whole.flac").loadFileAsData (whole));
+    ASSERT_TRUE ((folder / "cut.flac").replaceWithData (whole.getData(), whole.getSize() / 2));
+    ASSERT_TRUE ((folder / "whole.flac").deleteFile());
+
+    // Headers that claim far more than the file holds.
+    constexpr std::uint64_t claimedFrames[] = { 1ull << 27, (1ull << 31) - 2 };
+    for (const auto claimed : claimedFrames)
+    {
+        auto claiming = silence;
+        claimFlacFrames (claiming, claimed);
+        ASSERT_TRUE ((folder / ("claims-" + juce::String ((juce::int64) claimed) + ".flac")).replaceWithData (claiming.getData(), claiming.getSize()));
+    }
+
+    constexpr std::uint32_t aiffClaim = 1u << 29, aiffPresent = 100;
+    const auto aiff = claimingAiff (aiffClaim, aiffPresent);
+    ASSERT_TRUE ((folder / "claims.aiff").replaceWithData (aiff.getData(), aiff.getSize()));
+
+    // A WAV file of 100 stereo 16-bit frames whose data chunk claims nearly 2 GB.
+    constexpr std::uint32_t wavClaimBytes = 0x7ffffff0;
+    ASSERT_TRUE (writePcmWav (folder / "claims.wav", 2, 16, 44100, toneWords (16, 100)));
+    juce::MemoryBlock wav;
+    ASSERT_TRUE ((folder / "claims.wav").loadFileAsData (wav));
+    const auto dataSizeAt = findDataStart (wav) - 4;
+    for (size_t i = 0; i < 4; ++i)
+        static_cast<std::uint8_t*> (wav.getData())[dataSizeAt + i] = (std::uint8_t) (wavClaimBytes >> (8 * i));
+    ASSERT_TRUE ((folder / "claims.wav").replaceWithData (wav.getData(), wav.getSize()));
+
+    // Silence that is really there, but too long to hold within the limit: 2^12 frames of
+    // 65,535 samples, 2 GiB as stereo floats.
+    constexpr int longBlock = 65535, longBlocks = 4096;
+    const auto tooLong = silentFlac (longBlocks, longBlock, (std::uint64_t) longBlock * longBlocks);
+    ASSERT_TRUE ((folder / "long.flac").replaceWithData (tooLong.getData(), tooLong.getSize()));
+
+    const auto promises = [] (std::uint64_t claimed, std::uint64_t present)
+    {
+        return "is cut short: its header promises " + juce::String ((juce::int64) claimed) + " frames but only "
+               + juce::String ((juce::int64) present) + " are present";
+    };
+
+    struct Case { const char* name; juce::String input; juce::String mentions; };
+    const Case cases[] = {
+        { "a FLAC file cut in half", path ("cut.flac"), "is cut short" },
+        { "a FLAC header claiming 2^27 frames", path ("claims-134217728.flac"), promises (1ull << 27, framesPresent) },
+        { "a FLAC header claiming 2^31 - 2 frames", path ("claims-2147483646.flac"), promises ((1ull << 31) - 2, framesPresent) },
+        { "an AIFF header claiming 2^29 frames", path ("claims.aiff"), promises (aiffClaim, aiffPresent) },
+        { "a WAV data chunk claiming 2 GB", path ("claims.wav"), promises (wavClaimBytes / 4, 100) },
+        { "more audio than the memory holds", path ("long.flac"), "ran out of memory" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto filesBefore = listFiles (folder.get());
+        const auto run = runToolWithin (memoryLimitMegabytes, { c.input, path ("out.wav") });
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+
+        const auto lines = linesOf (run.output);
+        ASSERT_EQ (lines.size(), 1) << run.output;
+        EXPECT_TRUE (lines[0].startsWith ("ondrel-render: ")) << lines[0];
+        EXPECT_TRUE (lines[0].contains (c.mentions)) << lines[0];
+        EXPECT_EQ (listFiles (folder.get()), filesBefore);
     }
 }

@@ -1,5 +1,6 @@
 #include "tools/render/AudioFiles.h"
 
+#include "tools/render/FramesPresent.h"
 #include "tools/render/RenderOutputFile.h"
 #include "tools/render/WavEncoder.h"
 
@@ -33,20 +34,6 @@ OpenedFile open (juce::AudioFormatManager& formats, const juce::File& file)
     }
 
     return {};
-}
-
-/** How many frames the file really holds, for formats whose audio lies in the file as it is
-    played (WAV, AIFF); -1 for the others. The mapping stops at the end of the file, whatever
-    the header claims.
-*/
-juce::int64 countFramesPresent (juce::AudioFormat& format, const juce::File& file)
-{
-    const std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
-
-    if (mapped == nullptr)
-        return -1;
-
-    return mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
 }
 
 /** The layout of a WAV file whose samples are wider than JUCE's reader takes (64-bit). */
@@ -318,7 +305,9 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
         return false;
     }
 
-    if (const auto present = countFramesPresent (*opened.format, file); present >= 0 && present < reader.lengthInSamples)
+    // Only frames the file has shown are allocated, whatever its header claims.
+    if (const auto present = FramesPresent::count (*opened.format, file, reader.lengthInSamples);
+        present >= 0 && present < reader.lengthInSamples)
     {
         error = path + " is cut short: its header promises " + juce::String (reader.lengthInSamples)
                 + " frames but only " + juce::String (present) + " are present";

@@ -12,6 +12,7 @@
 #include "tools/render/TestSignal.h"
 
 #include <iostream>
+#include <new>
 
 namespace
 {
@@ -303,5 +304,16 @@ int main (int argc, char** argv)
     if (options->listParameters)
         return listParameters (*options);
 
-    return options->testSignalSeconds > 0.0 ? generateTestSignal (*options) : render (*options);
+    // A file too long for memory ends the run with a reason rather than an abort.
+    try
+    {
+        return options->testSignalSeconds > 0.0 ? generateTestSignal (*options) : render (*options);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return fail ("ran out of memory: the whole input and its rendered output are held in memory, and "
+                         + juce::String (options->testSignalSeconds > 0.0 ? "the signal" : "the input")
+                         + " is too long for what this machine allows",
+                     runError);
+    }
 }

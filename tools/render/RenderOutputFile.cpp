@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,6 +193,23 @@ bool finish (FileDescriptorOutputStream& stream, bool produced, const juce::Stri
 
     return produced;
 }
+
+/** What `produce` makes into `stream`; running out of memory is a failure with a reason, so the
+    temporary file is still removed.
+*/
+bool produceInto (FileDescriptorOutputStream& stream, const RenderOutputFile::Producer& produce, const juce::String& given,
+                  juce::String& error)
+{
+    try
+    {
+        return produce (stream, error);
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "writing " + given + " failed: it ran out of memory";
+        return false;
+    }
+}
 } // namespace
 
 RenderOutputFile::RenderOutputFile (juce::File targetToWrite)
@@ -225,7 +243,7 @@ bool RenderOutputFile::write (const Producer& produce, juce::String& error) cons
         }
 
         FileDescriptorOutputStream stream (descriptor);
-        return finish (stream, produce (stream, error), given, error);
+        return finish (stream, produceInto (stream, produce, given, error), given, error);
     }
 
     juce::String temporary;
@@ -251,7 +269,7 @@ bool RenderOutputFile::write (const Producer& produce, juce::String& error) cons
         }
     }
 
-    written = written && finish (stream, produce (stream, error), given, error);
+    written = written && finish (stream, produceInto (stream, produce, given, error), given, error);
 
     // A rename replaces the target in one step, so it is never seen half written.
     if (written && ::rename (temporary.toRawUTF8(), destination.path.toRawUTF8()) != 0)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace ondrel
+{
+
+/** How many frames an audio file really holds, found from its audio rather than from the length
+    its header claims, so a cut or lying header is caught before anything is allocated for it.
+*/
+struct FramesPresent
+{
+    /** The frames `file` holds in `format`, counted no further than `claimed`; -1 when they
+        cannot be counted. WAV and AIFF are measured against the file's size, FLAC and Ogg Vorbis
+        are decoded (and their samples thrown away), as the reader would decode them.
+    */
+    static juce::int64 count (juce::AudioFormat& format, const juce::File& file, juce::int64 claimed);
+};
+
+} // namespace ondrel
