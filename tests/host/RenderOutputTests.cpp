@@ -581,3 +581,36 @@ TEST_F (RenderOutputs, AnInterruptWhileTheOutputIsWrittenRemovesTheTemporaryFile
         EXPECT_EQ (listed (namesIn (place)), c.fileName);
     }
 }
+
+TEST_F (RenderOutputs, AFolderAsAnOutputIsRefusedAsAFolderHoweverItIsNamed)
+{
+    // The run starts in `place`: "." and its path name it, and a link leads to it.
+    const auto place = folder / "here";
+    ASSERT_TRUE (place.createDirectory());
+    ASSERT_EQ (::symlink (place.getFullPathName().toRawUTF8(), place.getChildFile ("link").getFullPathName().toRawUTF8()), 0);
+
+    struct Case { Writer writer; juce::String target; };
+    const Case cases[] = {
+        { Writer::audio, "." },
+        { Writer::audio, place.getFullPathName() },
+        { Writer::audio, "link" },
+        { Writer::audio, "link/" },
+        { Writer::savedState, "." },
+        { Writer::savedState, "link" },
+        { Writer::testSignal, "." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (describe (c.writer)) + " to " + c.target);
+        const auto namesBefore = namesIn (place);
+        ToolRun run (argumentsFor (c.writer, input().getFullPathName(), c.target, false, (folder / "scratch.wav").getFullPathName()),
+                     place, false);
+        EXPECT_EQ (run.exitCode(), 1) << run.output();
+        EXPECT_EQ (juce::StringArray::fromLines (run.output().trimEnd()).size(), 1) << run.output();
+        EXPECT_TRUE (run.output().contains ("Is a directory")) << run.output();
+        EXPECT_FALSE (run.output().contains ("--preset")) << run.output();
+        EXPECT_EQ (listed (namesIn (place)), listed (namesBefore));
+        EXPECT_FALSE ((folder / "scratch.wav").exists());
+    }
+}

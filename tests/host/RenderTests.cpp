@@ -137,7 +137,7 @@ bool writePcmWav (const juce::File& file, int numChannels, int bits, int sampleR
     wav.writeShort ((short) formatTag);
     wav.writeShort ((short) numChannels);
     wav.writeInt (sampleRate);
-    wav.writeInt (sampleRate * numChannels * bytesPerSample);
+    wav.writeInt ((int) ((juce::uint32) sampleRate * (juce::uint32) numChannels * (juce::uint32) bytesPerSample));
     wav.writeShort ((short) (numChannels * bytesPerSample));
     wav.writeShort ((short) bits);
     wav.write ("data", 4);
@@ -918,6 +918,11 @@ TEST_F (RenderTool, RefusesWhatIsReallyWrongWithAPresetAFormatOrAnInput)
     ASSERT_TRUE ((folder / "preset.xml").replaceWithText ("<norvessa_ondrel/>"));
     (folder / "a folder").createDirectory();
 
+    // Channel counts that a signed 16-bit reading would turn negative.
+    for (const auto numChannels : { 40000, 65535 })
+        ASSERT_TRUE (writePcmWav (folder / (juce::String (numChannels) + ".wav"), numChannels, 16, 44100,
+                                  std::vector<int> ((size_t) numChannels, 0)));
+
     struct Case { const char* name; juce::StringArray arguments; juce::String mentions; };
     const Case cases[] = {
         { "a preset given to --state", { "--state", fogbank, input, output }, "is a preset file, not a saved plug-in state; load it with --preset" },
@@ -931,6 +936,8 @@ TEST_F (RenderTool, RefusesWhatIsReallyWrongWithAPresetAFormatOrAnInput)
         { "a directory as input", { path ("a folder"), output }, "is a directory" },
         { "64-bit integer WAV", { path ("int64.wav"), output }, "64-bit PCM, which this tool does not read" },
         { "64-bit float WAV cut short", { path ("cut64.wav"), output }, "promises 100 frames but only 59 are present" },
+        { "40,000 channels", { path ("40000.wav"), output }, "has 40000 channels; the plug-in takes mono or stereo" },
+        { "65,535 channels", { path ("65535.wav"), output }, "has 65535 channels; the plug-in takes mono or stereo" },
         { "float bits for FLAC", { "--bits", "32f", input, path ("x.flac") }, "FLAC output takes --bits 16 or 24" },
         { "a test signal of no length", { "--generate-test-signal", "0", output }, "more than 0 and at most 600 seconds" },
         { "a test signal too long", { "--generate-test-signal", "601", output }, "more than 0 and at most 600 seconds" },

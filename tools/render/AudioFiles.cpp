@@ -36,6 +36,14 @@ OpenedFile open (juce::AudioFormatManager& formats, const juce::File& file)
     return {};
 }
 
+/** The channel count as the file stores it: WAV and AIFF keep it in 16 bits, which JUCE's readers
+    take as signed, so 65,535 would show as 4,294,967,295.
+*/
+juce::int64 channelCountOf (const juce::AudioFormatReader& reader)
+{
+    return reader.numChannels > 0xffff ? (juce::int64) (reader.numChannels & 0xffff) : (juce::int64) reader.numChannels;
+}
+
 /** The layout of a WAV file whose samples are wider than JUCE's reader takes (64-bit). */
 struct WideWav
 {
@@ -289,7 +297,7 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
 
     if (reader.numChannels < 1 || reader.numChannels > 2)
     {
-        error = path + " has " + juce::String (reader.numChannels) + " channels; the plug-in takes mono or stereo";
+        error = path + " has " + juce::String (channelCountOf (reader)) + " channels; the plug-in takes mono or stereo";
         return false;
     }
 

@@ -98,10 +98,12 @@ juce::String describeOutput (const juce::File& file, int numFrames, double sampl
 /** Refuses to write over a file this run reads, whatever spelling or link leads to it. */
 bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
 {
+    // No --preset reads no file; the current folder must not stand in for it.
+    const auto presetFile = options.preset.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile (options.preset)
+                                                        : juce::File();
     const std::pair<juce::File, const char*> reads[] = { { options.input, "the input" },
                                                          { options.stateFile, "the --state file" },
-                                                         { juce::File::getCurrentWorkingDirectory().getChildFile (options.preset),
-                                                           "the --preset file" } };
+                                                         { presetFile, "the --preset file" } };
     const std::pair<juce::File, const char*> writes[] = { { options.output, "the output" },
                                                           { options.saveStateFile, "the --save-state file" } };
 
@@ -128,13 +130,14 @@ bool checkOutputs (const ondrel::RenderOptions& options, juce::String& error)
 }
 
 /** Refuses an audio output whose name promises a format this tool does not write; a name without
-    an extension (/dev/null, a pipe) gets WAV.
+    an extension (/dev/null, a pipe) gets WAV. A folder's name is no format: the folder is refused
+    as one.
 */
 bool checkOutputName (const juce::File& output, juce::String& error)
 {
     const auto extension = output.getFileExtension();
 
-    if (extension.isEmpty() || output.hasFileExtension ("wav;flac"))
+    if (extension.isEmpty() || output.hasFileExtension ("wav;flac") || output.isDirectory())
         return true;
 
     error = "cannot write " + output.getFullPathName() + ": outputs are WAV (.wav) or FLAC (.flac), not " + extension;
