@@ -1,4 +1,5 @@
 #include "MessagePump.h"
+#include "PrivateXDisplay.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -613,4 +615,43 @@ TEST_F (RenderOutputs, AFolderAsAnOutputIsRefusedAsAFolderHoweverItIsNamed)
         EXPECT_EQ (listed (namesIn (place)), listed (namesBefore));
         EXPECT_FALSE ((folder / "scratch.wav").exists());
     }
+}
+
+TEST_F (RenderOutputs, AnXServerThatGoesAwayDuringTheRenderEndsNothing)
+{
+    // A long input, so the server goes while the output is still being written.
+    const auto longInput = folder / "long-input.wav";
+    ToolRun generated ({ "--generate-test-signal", "600", "--bits", "16", longInput.getFullPathName() }, folder.get(), false);
+    ASSERT_EQ (generated.exitCode(), 0) << generated.output();
+
+    const auto place = folder / "rendered";
+    ASSERT_TRUE (place.createDirectory());
+    const auto target = place.getChildFile ("out.wav");
+    const auto hasTemporary = [&]
+    {
+        for (const auto& name : namesIn (place))
+            if (name.startsWith (".out_temp"))
+                return true;
+
+        return false;
+    };
+
+    // The run is given an X server of its own, as an ssh session's forwarding gives one.
+    const juce::String testDisplay (std::getenv ("DISPLAY"));
+    auto display = std::make_unique<PrivateXDisplay>();
+    ASSERT_TRUE (display->isRunning()) << display->getError();
+    ToolRun run ({ "--set", "Mix=0", "--bits", "32f", longInput.getFullPathName(), target.getFullPathName() }, place, false);
+    ::setenv ("DISPLAY", testDisplay.toRawUTF8(), 1);
+    ASSERT_GT (run.getPid(), 0);
+
+    ASSERT_TRUE (pumpMessagesUntil (hasTemporary, 120000)) << run.output();
+    display.reset();
+
+    EXPECT_EQ (run.exitCode(), 0) << run.output();
+    EXPECT_FALSE (hasTemporary()) << listed (namesIn (place));
+    EXPECT_EQ (listed (namesIn (place)), "out.wav");
+
+    // The whole render: 600 s at 44.1 kHz of stereo 32-bit float after a 58-byte header.
+    constexpr juce::int64 frames = 600 * 44100;
+    EXPECT_EQ (target.getSize(), 58 + frames * 2 * 4);
 }

@@ -11,6 +11,7 @@
 #include "tools/render/StateFile.h"
 #include "tools/render/TestSignal.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <new>
 
@@ -286,6 +287,12 @@ int render (const ondrel::RenderOptions& options)
 
 int main (int argc, char** argv)
 {
+    // The bundle's message thread opens the X display as it starts, though a render shows no
+    // window, and JUCE takes :0 when DISPLAY is unset. A name that is no display's makes Xlib
+    // refuse at once, so nothing connects, and an X server that goes away (a closed ssh
+    // session's forwarding) cannot end a render half way and leave its file behind.
+    ::setenv ("DISPLAY", "none", 1);
+
     const juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray arguments;
