@@ -426,7 +426,20 @@ RunResult runToolWithin (int megabytes, const juce::StringArray& arguments)
                                   : "ulimit -v " + juce::String (megabytes * 1024) + " && exec \"$@\"";
     juce::StringArray command { "sh", "-c", script, "sh", ONDREL_RENDER_TOOL };
     command.addArray (arguments);
-    return runProgram (command);
+    auto run = runProgram (command);
+
+    // The sanitizer warns of each allocation it refuses, which is no line of the renderer's.
+    if (sanitized)
+    {
+        juce::StringArray kept;
+        for (const auto& line : linesOf (run.output))
+            if (! line.contains ("AddressSanitizer failed to allocate"))
+                kept.add (line);
+
+        run.output = kept.joinIntoString ("\n");
+    }
+
+    return run;
 }
 } // namespace
 
