@@ -62,7 +62,12 @@ NorvessaOndrelAudioProcessor::NorvessaOndrelAudioProcessor (const juce::QVRModel
     writeEngineStartValues();
 }
 
-NorvessaOndrelAudioProcessor::~NorvessaOndrelAudioProcessor() = default;
+NorvessaOndrelAudioProcessor::~NorvessaOndrelAudioProcessor()
+{
+    // Before the engine goes: the tree state's flush on the message thread reaches it through
+    // the parameter listener.
+    excludeMessageThread();
+}
 
 void NorvessaOndrelAudioProcessor::createParameters()
 {

@@ -85,6 +85,8 @@ QVRAudioProcessorBase::QVRAudioProcessorBase (const BusesProperties& buses,
 
 QVRAudioProcessorBase::~QVRAudioProcessorBase()
 {
+    // In case the most-derived destructor did not, though by now its members are gone.
+    excludeMessageThread();
     liveModel->removeListener (this);
 }
 

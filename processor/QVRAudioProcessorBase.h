@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/LiveModel.h"
+#include "processor/MessageThreadExclusion.h"
 #include "processor/PresetManagerModel.h"
 #include "processor/PreseteableProcessor.h"
 #include "processor/QVRMidiDispatcher.h"
@@ -14,8 +15,12 @@
     live-set models, answers the host's questions about buses, programs and MIDI, passes audio
     through while the host bypasses the plug-in, and exchanges the plug-in state with the host.
     Processing, the parameters, the editor and the preset tag are the product's.
+
+    A host may destroy it on any thread: the most-derived destructor calls
+    `excludeMessageThread()` first, so nothing of it runs on the message thread meanwhile.
 */
-class QVRAudioProcessorBase : public juce::AudioProcessor,
+class QVRAudioProcessorBase : private juce::MessageThreadExclusion,
+                              public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public juce::PreseteableProcessor,
                               private juce::LiveModel::Listener
@@ -95,6 +100,8 @@ public:
     bool midiMappingsEnabled = false;
 
 protected:
+    using juce::MessageThreadExclusion::excludeMessageThread;
+
     /** Brings a parameter tree read from a state or a preset into range before it replaces ours:
         values that are not finite fall back to the parameter's default, others are clamped.
     */

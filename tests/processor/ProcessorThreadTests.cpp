@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace ids = ondrel::ParameterIDs;
 
@@ -173,4 +174,152 @@ TEST (ProcessorThreads, ParametersAddedOnAHostThreadWhileTheFlushTimerRuns)
 
     EXPECT_EQ (processor->getParameters().size(), added.load());
     processor.reset();
+}
+
+namespace
+{
+/** Host threads that run `work (threadIndex)` each while this (the message) thread runs the
+    message loop, as in a host whose GUI thread stays responsive; returns whether they all
+    finished in time. They are joined either way, after the message loop has let them finish.
+*/
+bool runOnHostThreadsWhilePumping (int numThreads, const std::function<void (int)>& work, int timeoutMs = 120000)
+{
+    std::atomic<int> finished { 0 };
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < numThreads; ++i)
+        threads.emplace_back ([&work, &finished, i]
+        {
+            work (i);
+            ++finished;
+        });
+
+    const auto inTime = pumpMessagesUntil ([&] { return finished == numThreads; }, timeoutMs);
+
+    // A thread still waiting for the message thread needs the loop to finish.
+    pumpMessagesUntil ([&] { return finished == numThreads; }, 24 * 60 * 60 * 1000);
+
+    for (auto& thread : threads)
+        thread.join();
+
+    return inTime;
+}
+
+/** Holds the tree state's first flush that reaches the parameter tree on the message thread
+    for a while, and notes whether the processor's destruction on its host thread was over
+    before the flush was: a flush must never run into a processor being destroyed.
+*/
+class FlushHolder : public juce::ValueTree::Listener
+{
+public:
+    static constexpr int holdMs = 150;
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread() || entered.exchange (true))
+            return;
+
+        const auto deadline = juce::Time::getMillisecondCounter() + holdMs;
+
+        while (! destroyed && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+
+        destroyedDuringFlush = destroyed.load();
+        left = true;
+    }
+
+    /** Waits until the message thread has left the flush it holds, if it entered one. */
+    void waitUntilLeft() const
+    {
+        while (entered && ! left)
+            juce::Thread::sleep (1);
+    }
+
+    std::atomic<bool> entered { false };             // the message thread
+    std::atomic<bool> left { false };                // the message thread
+    std::atomic<bool> destroyed { false };           // the host thread, once the processor is gone
+    std::atomic<bool> destroyedDuringFlush { false };
+};
+} // namespace
+
+// A host destroys an instance on a thread of its own just as the tree state's flush, started by
+// the host's last automation, runs on the message thread. Each host thread waits until its
+// instance's flush has reached the tree before destroying it, so the overlap happens every time.
+TEST (ProcessorThreads, DestroyedOnHostThreadsWhileTheirFlushRuns)
+{
+    ProcessorFixture fixture;
+    constexpr int numThreads = 3, instancesPerThread = 2;
+    std::atomic<int> destroyedDuringFlush { 0 }, flushesHeld { 0 };
+
+    const auto allFinished = runOnHostThreadsWhilePumping (numThreads, [&] (int threadIndex)
+    {
+        juce::Random random (101 + threadIndex);
+
+        for (int n = 0; n < instancesPerThread; ++n)
+        {
+            FlushHolder holder;
+            auto processor = fixture.makeProcessor();
+
+            {
+                const juce::MessageManagerLock listening;
+                processor->getParameterTree().state.addListener (&holder);
+            }
+
+            auto* depth = processor->getParameterTree().getParameter (ids::depth);
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+            // Automation that differs from what the tree holds, until a flush carries it there.
+            while (! holder.entered && juce::Time::getMillisecondCounter() < deadline)
+            {
+                depth->setValueNotifyingHost (random.nextFloat());
+                juce::Thread::sleep (1);
+            }
+
+            flushesHeld += holder.entered ? 1 : 0;
+            processor.reset();
+            holder.destroyed = true;
+
+            // The holder goes with this scope; the message thread may still be inside it.
+            holder.waitUntilLeft();
+            destroyedDuringFlush += holder.destroyedDuringFlush ? 1 : 0;
+        }
+    });
+
+    EXPECT_TRUE (allFinished);
+    EXPECT_EQ (flushesHeld.load(), numThreads * instancesPerThread);
+    EXPECT_EQ (destroyedDuringFlush.load(), 0);
+}
+
+// What a host does as the musician adds and removes instances while automation plays: instances
+// created, automated for 0 to 120 ms and destroyed on three host threads at once, so that some
+// go while their flush is due or running. Run it under ThreadSanitizer too.
+TEST (ProcessorThreads, CreatedAutomatedAndDestroyedOnSeveralHostThreads)
+{
+    ProcessorFixture fixture;
+    constexpr int numThreads = 3, instancesPerThread = 12;
+    std::atomic<int> destroyed { 0 };
+
+    const auto allFinished = runOnHostThreadsWhilePumping (numThreads, [&] (int threadIndex)
+    {
+        juce::Random random (7 + threadIndex);
+
+        for (int n = 0; n < instancesPerThread; ++n)
+        {
+            auto processor = fixture.makeProcessor();
+            auto& parameters = processor->getParameters();
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) random.nextInt (121);
+
+            while (juce::Time::getMillisecondCounter() < end)
+            {
+                parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+                juce::Thread::sleep (1);
+            }
+
+            processor.reset();
+            ++destroyed;
+        }
+    });
+
+    EXPECT_TRUE (allFinished);
+    EXPECT_EQ (destroyed.load(), numThreads * instancesPerThread);
 }

@@ -220,11 +220,64 @@ Owned<MemoryStream> streamOf (const juce::MemoryBlock& data)
 }
 } // namespace
 
+class Vst3ComponentHost::Module
+{
+public:
+    ~Module()
+    {
+        factory.reset();
+
+        if (entered)
+            if (auto* exit = (bool (*)()) library.getFunction ("ModuleExit"))
+                exit();
+    }
+
+    bool load (const juce::File& bundle, juce::String& error)
+    {
+        const auto file = bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so");
+
+        if (! library.open (file.getFullPathName()))
+        {
+            error = "cannot open " + file.getFullPathName();
+            return false;
+        }
+
+        auto* entry = (bool (*) (void*)) library.getFunction ("ModuleEntry");
+        auto* getFactory = (IPluginFactory* (PLUGIN_API*) ()) library.getFunction ("GetPluginFactory");
+
+        if (entry == nullptr || getFactory == nullptr)
+        {
+            error = file.getFullPathName() + " lacks a VST3 module's entry points";
+            return false;
+        }
+
+        entered = entry (library.getNativeHandle());
+        factory.reset (getFactory());
+
+        if (! entered || factory == nullptr)
+        {
+            error = "the module in " + file.getFullPathName() + " did not start";
+            return false;
+        }
+
+        return true;
+    }
+
+    IPluginFactory& getFactory() const { return *factory; }
+
+private:
+    juce::DynamicLibrary library;
+    bool entered = false;
+    Owned<IPluginFactory> factory;
+};
+
 struct Vst3ComponentHost::Impl
 {
     explicit Impl (const juce::String& hostName) : hostContext (hostName) {}
 
-    ~Impl()
+    ~Impl() { release (Teardown::controllerFirst); }
+
+    void release (Teardown order)
     {
         if (view != nullptr)
         {
@@ -247,25 +300,31 @@ struct Vst3ComponentHost::Impl
         controllerConnection.reset();
         componentConnection.reset();
 
-        if (controller != nullptr)
-            controller->terminate();
+        if (order == Teardown::controllerFirst)
+        {
+            terminateAndRelease (controller);
+            terminateAndRelease (component);
+        }
+        else
+        {
+            terminateAndRelease (component);
+            terminateAndRelease (controller);
+        }
 
-        if (component != nullptr)
-            component->terminate();
-
-        controller.reset();
-        component.reset();
-        factory.reset();
-
-        if (moduleEntered)
-            if (auto* exit = (bool (*)()) library.getFunction ("ModuleExit"))
-                exit();
+        module.reset();
     }
 
-    juce::DynamicLibrary library;
-    bool moduleEntered = false;
+    template <typename Part>
+    static void terminateAndRelease (Owned<Part>& part)
+    {
+        if (part != nullptr)
+            part->terminate();
+
+        part.reset();
+    }
+
     MinimalHostApplication hostContext;
-    Owned<IPluginFactory> factory;
+    std::shared_ptr<Module> module;
     Owned<Vst::IComponent> component;
     Owned<Vst::IEditController> controller;
     Owned<Vst::IConnectionPoint> componentConnection, controllerConnection;
@@ -278,40 +337,33 @@ Vst3ComponentHost::Vst3ComponentHost (const juce::String& hostName) : impl (std:
 
 Vst3ComponentHost::~Vst3ComponentHost() = default;
 
+std::shared_ptr<Vst3ComponentHost::Module> Vst3ComponentHost::loadModule (const juce::File& bundle, juce::String& error)
+{
+    auto module = std::make_shared<Module>();
+
+    if (! module->load (bundle, error))
+        return {};
+
+    return module;
+}
+
 bool Vst3ComponentHost::load (const juce::File& bundle, juce::String& error)
 {
-    const auto library = bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so");
+    auto module = loadModule (bundle, error);
+    return module != nullptr && load (std::move (module), error);
+}
 
-    if (! impl->library.open (library.getFullPathName()))
-    {
-        error = "cannot open " + library.getFullPathName();
-        return false;
-    }
+bool Vst3ComponentHost::load (std::shared_ptr<Module> module, juce::String& error)
+{
+    impl->module = std::move (module);
+    auto& factory = impl->module->getFactory();
 
-    auto* entry = (bool (*) (void*)) impl->library.getFunction ("ModuleEntry");
-    auto* getFactory = (IPluginFactory* (PLUGIN_API*) ()) impl->library.getFunction ("GetPluginFactory");
-
-    if (entry == nullptr || getFactory == nullptr)
-    {
-        error = library.getFullPathName() + " lacks a VST3 module's entry points";
-        return false;
-    }
-
-    impl->moduleEntered = entry (impl->library.getNativeHandle());
-    impl->factory.reset (getFactory());
-
-    if (! impl->moduleEntered || impl->factory == nullptr)
-    {
-        error = "the module in " + library.getFullPathName() + " did not start";
-        return false;
-    }
-
-    for (int32 i = 0; i < impl->factory->countClasses() && impl->component == nullptr; ++i)
+    for (int32 i = 0; i < factory.countClasses() && impl->component == nullptr; ++i)
     {
         PClassInfo info;
 
-        if (impl->factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-            impl->component = createFrom<Vst::IComponent> (*impl->factory, info.cid);
+        if (factory.getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            impl->component = createFrom<Vst::IComponent> (factory, info.cid);
     }
 
     if (impl->component == nullptr || impl->component->initialize (&impl->hostContext) != kResultOk)
@@ -323,7 +375,7 @@ bool Vst3ComponentHost::load (const juce::File& bundle, juce::String& error)
     TUID controllerId;
 
     if (impl->component->getControllerClassId (controllerId) == kResultOk)
-        impl->controller = createFrom<Vst::IEditController> (*impl->factory, controllerId);
+        impl->controller = createFrom<Vst::IEditController> (factory, controllerId);
 
     if (impl->controller == nullptr || impl->controller->initialize (&impl->hostContext) != kResultOk)
     {
@@ -344,6 +396,11 @@ bool Vst3ComponentHost::load (const juce::File& bundle, juce::String& error)
     impl->controllerConnection->connect (impl->componentConnection.get());
     impl->controller->setComponentHandler (&impl->handler);
     return true;
+}
+
+void Vst3ComponentHost::release (Teardown order)
+{
+    impl->release (order);
 }
 
 bool Vst3ComponentHost::openEditor()
@@ -399,6 +456,19 @@ std::optional<double> Vst3ComponentHost::getParameter (const juce::String& title
     }
 
     return {};
+}
+
+int Vst3ComponentHost::getNumParameters() const
+{
+    return impl->controller != nullptr ? (int) impl->controller->getParameterCount() : 0;
+}
+
+void Vst3ComponentHost::setParameter (int index, double normalisedValue)
+{
+    Vst::ParameterInfo info {};
+
+    if (impl->controller != nullptr && impl->controller->getParameterInfo (index, info) == kResultOk)
+        impl->controller->setParamNormalized (info.id, normalisedValue);
 }
 
 std::vector<Vst3ComponentHost::Restart> Vst3ComponentHost::getRestarts() const

@@ -28,12 +28,36 @@ public:
         std::thread::id thread;               // the thread it came on
     };
 
+    /** A bundle's loaded module, shared by the instances a host makes from it; the module is
+        left when the last of them goes. */
+    class Module;
+
+    /** The order in which a host terminates and releases an instance's two parts; the VST3
+        rules allow either. */
+    enum class Teardown
+    {
+        controllerFirst,   // as JUCE's own hosting does
+        componentFirst
+    };
+
     explicit Vst3ComponentHost (const juce::String& hostName);
+
+    /** Releases the instance controller first, unless release() already did. */
     ~Vst3ComponentHost();
+
+    /** Loads a bundle's module once, as a host does, for several instances made on any threads;
+        null with a one-line reason in `error` otherwise. */
+    static std::shared_ptr<Module> loadModule (const juce::File& bundle, juce::String& error);
 
     /** Loads the bundle and creates, initialises and connects one instance; false with a
         one-line reason in `error` otherwise. */
     bool load (const juce::File& bundle, juce::String& error);
+
+    /** Creates, initialises and connects one instance from a module already loaded. */
+    bool load (std::shared_ptr<Module> module, juce::String& error);
+
+    /** Disconnects the parts, then terminates and releases them in this order. */
+    void release (Teardown order);
 
     /** What a host does to load one of its own presets: hands the component state to the
         component, then the same bytes to the edit controller's setComponentState. True when
@@ -50,6 +74,13 @@ public:
 
     /** The edit controller's normalised value of the parameter with this title. */
     std::optional<double> getParameter (const juce::String& title) const;
+
+    /** How many parameters the edit controller lists. */
+    int getNumParameters() const;
+
+    /** Sets the edit controller's parameter at `index` to a normalised value, as a host's
+        automation does while the instance is not processing. */
+    void setParameter (int index, double normalisedValue);
 
     /** Every restartComponent received so far; safe to call while the plug-in sends more. */
     std::vector<Restart> getRestarts() const;
