@@ -7,8 +7,11 @@
 
 #include "tools/host/Vst3ComponentHost.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 
 namespace ondrel
@@ -167,11 +170,14 @@ private:
     std::multimap<int, Linux::IEventHandler*> handlers;
 };
 /** The host's component handler: records each restart, whether it came while the host was
-    still inside setComponentState, and on which thread. Owned by the host, so its reference
-    count only has to be answered, not acted on. */
+    still inside setComponentState, and on which thread, once the host has read the values back
+    for a kParamValuesChanged. Owned by the host, so its reference count only has to be
+    answered, not acted on. */
 class RecordingComponentHandler : public Vst::IComponentHandler
 {
 public:
+    explicit RecordingComponentHandler (std::function<void()> readValuesBack) : readBack (std::move (readValuesBack)) {}
+
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
         return answerQuery<Vst::IComponentHandler> (this, iid, object);
@@ -186,6 +192,9 @@ public:
 
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
+        if ((flags & Vst::kParamValuesChanged) != 0)
+            readBack();
+
         const std::lock_guard<std::mutex> lock (mutex);
         restarts.push_back ({ (int) flags, loading, std::this_thread::get_id() });
         return kResultOk;
@@ -204,6 +213,7 @@ public:
     }
 
 private:
+    std::function<void()> readBack;
     mutable std::mutex mutex;
     bool loading = false;
     std::vector<Vst3ComponentHost::Restart> restarts;
@@ -273,7 +283,7 @@ private:
 
 struct Vst3ComponentHost::Impl
 {
-    explicit Impl (const juce::String& hostName) : hostContext (hostName) {}
+    Impl (const juce::String& hostName, Model hostModel) : model (hostModel), hostContext (hostName) {}
 
     ~Impl() { release (Teardown::controllerFirst); }
 
@@ -323,17 +333,77 @@ struct Vst3ComponentHost::Impl
         part.reset();
     }
 
+    std::optional<Vst::ParamID> findParameter (const juce::String& title) const
+    {
+        const std::lock_guard<std::recursive_mutex> lock (viewLock);
+
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info {};
+
+            if (controller->getParameterInfo (i, info) == kResultOk
+                && juce::String (juce::CharPointer_UTF16 ((juce::CharPointer_UTF16::CharType*) info.title)) == title)
+                return info.id;
+        }
+
+        return {};
+    }
+
+    void readValuesBack()
+    {
+        const std::lock_guard<std::recursive_mutex> lock (viewLock);
+
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info {};
+
+            if (controller->getParameterInfo (i, info) == kResultOk)
+                hostValues[info.id] = controller->getParamNormalized (info.id);
+        }
+    }
+
+    void setHostValue (Vst::ParamID id, double normalised)
+    {
+        const std::lock_guard<std::recursive_mutex> lock (viewLock);
+        hostValues[id] = normalised;
+        pending.insert (id);
+        controller->setParamNormalized (id, normalised);
+    }
+
+    void handPendingValues()
+    {
+        const std::lock_guard<std::recursive_mutex> lock (viewLock);
+
+        for (const auto id : pending)
+            controller->setParamNormalized (id, hostValues[id]);
+
+        pending.clear();
+    }
+
+    const Model model;
+
+    // Held across a whole preset load, so a change notification from the plug-in's own thread
+    // waits until the load, and what the host does at its end, are over; recursive, as the
+    // notification may come on the loading thread inside the load. The host's reads and writes of
+    // values hold it too, so they never meet that notification's read-back on another thread.
+    mutable std::recursive_mutex viewLock;
+    std::map<Vst::ParamID, double> hostValues;
+    std::set<Vst::ParamID> pending; // set by the host, not yet handed to the controller again
+
     MinimalHostApplication hostContext;
     std::shared_ptr<Module> module;
     Owned<Vst::IComponent> component;
     Owned<Vst::IEditController> controller;
     Owned<Vst::IConnectionPoint> componentConnection, controllerConnection;
-    RecordingComponentHandler handler;
+    RecordingComponentHandler handler { [this] { readValuesBack(); } };
     std::unique_ptr<EditorFrame> frame;
     Owned<IPlugView> view;
 };
 
-Vst3ComponentHost::Vst3ComponentHost (const juce::String& hostName) : impl (std::make_unique<Impl> (hostName)) {}
+Vst3ComponentHost::Vst3ComponentHost (const juce::String& hostName, Model model)
+    : impl (std::make_unique<Impl> (hostName, model))
+{
+}
 
 Vst3ComponentHost::~Vst3ComponentHost() = default;
 
@@ -423,13 +493,23 @@ bool Vst3ComponentHost::openEditor()
 
 bool Vst3ComponentHost::loadComponentState (const juce::MemoryBlock& state)
 {
+    const std::lock_guard<std::recursive_mutex> lock (impl->viewLock);
+
     const auto forComponent = streamOf (state);
     const auto componentResult = impl->component->setState (forComponent.get());
 
     const auto forController = streamOf (state);
     impl->handler.setLoading (true);
-    impl->controller->setComponentState (forController.get());
+    const auto controllerResult = impl->controller->setComponentState (forController.get());
     impl->handler.setLoading (false);
+
+    if (impl->model == Model::ardour73)
+    {
+        if (controllerResult == kResultOk)
+            impl->readValuesBack();
+
+        impl->handPendingValues();
+    }
 
     return componentResult == kResultOk;
 }
@@ -446,14 +526,10 @@ juce::MemoryBlock Vst3ComponentHost::getComponentState() const
 
 std::optional<double> Vst3ComponentHost::getParameter (const juce::String& title) const
 {
-    for (int32 i = 0; i < impl->controller->getParameterCount(); ++i)
-    {
-        Vst::ParameterInfo info {};
+    const std::lock_guard<std::recursive_mutex> lock (impl->viewLock);
 
-        if (impl->controller->getParameterInfo (i, info) == kResultOk
-            && juce::String (juce::CharPointer_UTF16 ((juce::CharPointer_UTF16::CharType*) info.title)) == title)
-            return impl->controller->getParamNormalized (info.id);
-    }
+    if (const auto id = impl->findParameter (title))
+        return impl->controller->getParamNormalized (*id);
 
     return {};
 }
@@ -468,7 +544,34 @@ void Vst3ComponentHost::setParameter (int index, double normalisedValue)
     Vst::ParameterInfo info {};
 
     if (impl->controller != nullptr && impl->controller->getParameterInfo (index, info) == kResultOk)
-        impl->controller->setParamNormalized (info.id, normalisedValue);
+        impl->setHostValue (info.id, normalisedValue);
+}
+
+bool Vst3ComponentHost::setParameter (const juce::String& title, double normalised)
+{
+    const auto id = impl->findParameter (title);
+
+    if (! id.has_value())
+        return false;
+
+    impl->setHostValue (*id, normalised);
+    return true;
+}
+
+std::optional<double> Vst3ComponentHost::getHostValue (const juce::String& title) const
+{
+    const auto id = impl->findParameter (title);
+
+    if (! id.has_value())
+        return {};
+
+    const std::lock_guard<std::recursive_mutex> lock (impl->viewLock);
+    const auto entry = impl->hostValues.find (*id);
+
+    if (entry == impl->hostValues.end())
+        return {};
+
+    return entry->second;
 }
 
 std::vector<Vst3ComponentHost::Restart> Vst3ComponentHost::getRestarts() const

@@ -16,6 +16,9 @@ namespace ondrel
     the plug-in sends to the host's component handler. Until its editor is opened the plug-in runs
     its own message thread, as in a host that has not shown the editor (a headless one, say); an
     open editor gets the host's run loop, which this program's message loop drives.
+
+    Like a DAW, the host keeps its own view of the parameter values: what it shows and what its
+    scripts read. How it keeps that view across a load of one of its presets is its model's.
 */
 class Vst3ComponentHost
 {
@@ -40,7 +43,20 @@ public:
         componentFirst
     };
 
-    explicit Vst3ComponentHost (const juce::String& hostName);
+    /** How the host keeps its view of the values across a load of one of its presets. */
+    enum class Model
+    {
+        /** Reads the values back whenever the plug-in says they changed. */
+        plain,
+
+        /** As Ardour 7.3: reads them back inside the load only when the controller's
+            setComponentState reports success, and otherwise whenever the plug-in says they
+            changed; and before any later such notification it hands the controller the values it
+            set itself since it last did so, as Ardour's pending updates of its controls. */
+        ardour73
+    };
+
+    explicit Vst3ComponentHost (const juce::String& hostName, Model model = Model::plain);
 
     /** Releases the instance controller first, unless release() already did. */
     ~Vst3ComponentHost();
@@ -60,9 +76,8 @@ public:
     void release (Teardown order);
 
     /** What a host does to load one of its own presets: hands the component state to the
-        component, then the same bytes to the edit controller's setComponentState. True when
-        the component accepted it (JUCE's controller answers "not implemented" even though it
-        takes the values). */
+        component, then the same bytes to the edit controller's setComponentState, and keeps its
+        view of the values as its model does. True when the component accepted the state. */
     bool loadComponentState (const juce::MemoryBlock& state);
 
     /** Shows the plug-in's editor in a window of this program and hands it the host's run loop;
@@ -78,9 +93,18 @@ public:
     /** How many parameters the edit controller lists. */
     int getNumParameters() const;
 
-    /** Sets the edit controller's parameter at `index` to a normalised value, as a host's
-        automation does while the instance is not processing. */
+    /** Sets the parameter at `index` as the overload below does, as a host's automation does
+        while the instance is not processing; nothing if there is no such parameter. */
     void setParameter (int index, double normalisedValue);
+
+    /** Sets the parameter with this title as a host's control does: in the host's view and
+        through the edit controller, which passes it on to JUCE's processor while the host is not
+        processing. False if the plug-in has no parameter of that title. */
+    bool setParameter (const juce::String& title, double normalised);
+
+    /** The host's own view of the parameter with this title: what it shows, and what a script
+        reads. Empty until the host has set or read back that parameter. */
+    std::optional<double> getHostValue (const juce::String& title) const;
 
     /** Every restartComponent received so far; safe to call while the plug-in sends more. */
     std::vector<Restart> getRestarts() const;
