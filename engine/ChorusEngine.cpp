@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -87,6 +88,24 @@ void ChorusEngine::applySettings()
     storeClamped (settings.pinkNoise, 0.0f, 1.0f);
     line1.usePinkNoise = pink;
     line2.usePinkNoise = pink;
+}
+
+void ChorusEngine::reset() noexcept
+{
+    line1.prepare();
+    line2.prepare();
+
+    for (auto& filter : highPass)
+        filter.reset();
+
+    lowPassState[0].reset();
+    lowPassState[1].reset();
+    envelope = 0.0f;
+
+    for (auto& ring : dryRing)
+        std::fill (std::begin (ring), std::end (ring), 0.0f);
+
+    dryWriteIndex = 0;
 }
 
 void ChorusEngine::prepareDisplay (int maximumBlockSize)

@@ -43,6 +43,12 @@ public:
     */
     void updateModulation (int numSamples);
 
+    /** Forgets all audio heard so far, so the next block starts from silence: the delay lines,
+        the dry delay, the filters and the envelope start afresh, as they were built. Settings,
+        gains and the modulators carry on. Never allocates.
+    */
+    void reset() noexcept;
+
     /** Allocates the display storage for blocks of up to `maximumBlockSize` samples; message
         thread only, while no block runs.
     */

@@ -19,6 +19,9 @@ public:
     */
     bool process (float* data, int numSamples) noexcept;
 
+    /** Forgets the signal heard so far; the settings stay. */
+    void reset() noexcept { state.reset(); }
+
     // Written by the parameter listener on any thread; read once per sub-block.
     std::atomic<float> damping { 0.0f };
     std::atomic<float> cutoffHz { offCutoffHz };

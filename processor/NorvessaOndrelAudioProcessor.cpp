@@ -3,6 +3,7 @@
 #include "processor/SharedConstants.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -137,11 +138,15 @@ void NorvessaOndrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     if (bypass.load (std::memory_order_relaxed))
     {
         passThrough (buffer);
+        engineHeldOver = true;
         return;
     }
 
     if (getTotalNumInputChannels() <= 0 || getTotalNumOutputChannels() <= 0)
         return;
+
+    if (std::exchange (engineHeldOver, false))
+        engine.reset();
 
     // A host block longer than the display was prepared for runs as several engine blocks,
     // each handed to the display on its own, so nothing is allocated here.
@@ -156,6 +161,12 @@ void NorvessaOndrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
         start += length;
     }
     while (start < numSamples);
+}
+
+void NorvessaOndrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    QVRAudioProcessorBase::processBlockBypassed (buffer, midi);
+    engineHeldOver = true;
 }
 
 void NorvessaOndrelAudioProcessor::processEngine (juce::AudioBuffer<float>& buffer, int start, int numSamples)

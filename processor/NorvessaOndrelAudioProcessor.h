@@ -17,6 +17,8 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     void reset() override {}
 
     /** A new product editor, owned by the caller; defined beside the editor. */
@@ -47,6 +49,11 @@ private:
     void applyAllParameters();
 
     void processEngine (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+
+    // Audio thread only. Set by every block that either bypass passes through: the engine
+    // stood still meanwhile, so what its delay lines hold is from before, and the next block it
+    // runs starts it from silence instead of playing that.
+    bool engineHeldOver = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorvessaOndrelAudioProcessor)
 };

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "engine/ChorusEngine.h"
 
 #include <gtest/gtest.h>
@@ -700,6 +701,17 @@ TEST (ChorusEngine, RunsWithoutADisplay)
     EXPECT_TRUE (std::isfinite (out.back()));
 }
 
+/** Mix, Double and HighPass as given, with the envelope following the input fully. */
+void setUpFollowingEnvelope (ChorusEngine& engine, float mix, bool doubleMode, float highPassHz)
+{
+    engine.settings.mix = mix;
+    engine.settings.doubleMode = doubleMode ? 1.0f : 0.0f;
+    engine.settings.envelopeAmount = 1.0f;
+
+    for (auto& filter : engine.highPass)
+        filter.cutoffHz = highPassHz;
+}
+
 TEST (ChorusEngine, ANonFiniteInputSampleDoesNotSilenceTheEngine)
 {
     struct Case { const char* name; float bad; bool mono; float mix; };
@@ -725,11 +737,7 @@ TEST (ChorusEngine, ANonFiniteInputSampleDoesNotSilenceTheEngine)
         SCOPED_TRACE (c.name);
         Runner runner;
         auto& engine = *runner.engine;
-        engine.settings.mix = c.mix;
-        engine.settings.doubleMode = c.mono ? 1.0f : 0.0f;
-        engine.settings.envelopeAmount = 1.0f;
-        engine.highPass[0].cutoffHz = 150.0f;
-        engine.highPass[1].cutoffHz = 150.0f;
+        setUpFollowingEnvelope (engine, c.mix, c.mono, HighPassFilter::onCutoffHz);
         engine.line1.noiseAmplitude = 0.001f;
         engine.line2.noiseAmplitude = 0.001f;
 
@@ -794,5 +802,69 @@ TEST (ChorusEngine, SettingsMayChangeOnAnotherThreadWhileProcessing)
 
     for (size_t i = 0; i < input.size(); ++i)
         ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << "sample " << i;
+}
+
+TEST (ChorusEngine, ResetForgetsEveryInputHeard)
+{
+    struct Case { const char* name; bool mono; float mix; bool highPass; };
+    const Case cases[] = {
+        { "stereo, Mix 100", false, 1.0f, false },
+        { "stereo, Mix 50, HighPass on", false, 0.5f, true },
+        { "mono with Double, Mix 50, HighPass on", true, 0.5f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Runner runner;
+        auto& engine = *runner.engine;
+        setUpFollowingEnvelope (engine, c.mix, c.mono, c.highPass ? HighPassFilter::onCutoffHz : HighPassFilter::offCutoffHz);
+
+        const auto noise = makeNoise (4410, 0.9f, 34);
+        std::vector<float> left (noise.size()), right (noise.size());
+        runner.stereo (noise.data(), noise.data(), left.data(), right.data(), (int) noise.size(), 441);
+        ASSERT_GT (engine.getEnvelope(), 0.0f);
+
+        const auto modulation = engine.generator1.smoothedValue;
+        const auto inputGain = engine.getInputGain();
+
+        engine.reset();
+
+        EXPECT_EQ (engine.getEnvelope(), 0.0f);
+        EXPECT_EQ (engine.generator1.smoothedValue, modulation) << "the modulation carries on";
+        EXPECT_EQ (engine.getInputGain(), inputGain);
+
+        // With its noise off, an engine that holds nothing turns silence into exact silence:
+        // every delay, filter and the dry ring multiply zeros.
+        const std::vector<float> silence (11025, 0.0f);
+        left.assign (silence.size(), 1.0f);
+        right.assign (silence.size(), 1.0f);
+
+        if (c.mono)
+            runner.mono (silence.data(), left.data(), (int) silence.size(), 441);
+        else
+            runner.stereo (silence.data(), silence.data(), left.data(), right.data(), (int) silence.size(), 441);
+
+        for (size_t i = 0; i < silence.size(); ++i)
+        {
+            ASSERT_EQ (left[i], 0.0f) << "sample " << i;
+            if (! c.mono)
+            {
+                ASSERT_EQ (right[i], 0.0f) << "sample " << i;
+            }
+        }
+    }
+}
+
+TEST (ChorusEngine, ResetAllocatesNothing)
+{
+    ONDREL_SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED();
+
+    Runner runner;
+    runner.silence (512);
+
+    ondrel::test::AllocationCounter counter;
+    runner.engine->reset();
+    EXPECT_EQ (counter.stop().all, 0);
 }
 } // namespace

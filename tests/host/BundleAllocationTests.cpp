@@ -93,10 +93,14 @@ TEST (BundleRealTime, ProcessingWithAutomationAllocatesNothingInAnyLayoutAndBloc
                     for (int i = 0; i < blockSize; ++i)
                         buffer.setSample (ch, i, 0.5f * random.nextFloat() - 0.25f);
 
-                // Automation of every parameter but the bypass, delivered with this call.
+                // Automation of every parameter but the host's bypass, delivered with this call;
+                // the product's Bypass goes on and off at random, so blocks resume from it too.
                 for (auto* parameter : parameters)
                     if (parameter != instance->getBypassParameter())
                         parameter->setValue (random.nextFloat());
+
+                // The host's bypass passes the second round through, so the third resumes from it.
+                instance->getBypassParameter()->setValue (round == 1 ? 1.0f : 0.0f);
 
                 AllocationCounter counter (bundleCode);
                 instance->processBlock (buffer, midi);

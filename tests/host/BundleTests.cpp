@@ -193,6 +193,100 @@ TEST_F (BundleTest, HostBypassPassesAudioUnchanged)
     }
 }
 
+namespace
+{
+double sumOfSquares (const juce::AudioBuffer<float>& buffer)
+{
+    auto sum = 0.0;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            sum += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
+
+    return sum;
+}
+} // namespace
+
+TEST_F (BundleTest, ResumingFromEitherBypassPlaysNothingFromBefore)
+{
+    constexpr int blockSize = 441;   // 10 ms at 44.1 kHz
+    constexpr int noiseBlocks = 10, bypassedBlocks = 100, measuredBlocks = 25;
+
+    struct Case { const char* name; bool hostBypass; };
+    const Case cases[] = {
+        { "the host's bypass", true },
+        { "the product's Bypass", false },
+    };
+
+    struct Run { double inputEnergy = 0.0, energyAfterResuming = 0.0; };
+
+    // 0.1 s of loud noise (or of silence), 1 s of silence bypassed, then the first 0.25 s of
+    // silence after switching the bypass off again.
+    const auto play = [this] (const Case& c, bool noiseFirst)
+    {
+        Run run;
+        auto instance = load (44100.0, blockSize);
+        if (instance == nullptr)
+            return run;
+
+        auto* bypass = c.hostBypass ? instance->getBypassParameter() : find (*instance, "Bypass");
+        auto* noise = find (*instance, "Noise");
+        EXPECT_TRUE (bypass != nullptr && noise != nullptr);
+        if (bypass == nullptr || noise == nullptr)
+            return run;
+
+        // Whatever the start-up preset says, the line noise stays off, so silence in gives the
+        // same output in both runs.
+        noise->setValueNotifyingHost (0.0f);
+        find (*instance, "Bypass")->setValueNotifyingHost (0.0f);
+        instance->prepareToPlay (44100.0, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (34);
+
+        for (int block = 0; block < noiseBlocks + bypassedBlocks + measuredBlocks; ++block)
+        {
+            if (block == noiseBlocks)
+                bypass->setValueNotifyingHost (1.0f);
+            else if (block == noiseBlocks + bypassedBlocks)
+                bypass->setValueNotifyingHost (0.0f);
+
+            buffer.clear();
+
+            if (noiseFirst && block < noiseBlocks)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, 0.9f * (2.0f * random.nextFloat() - 1.0f));
+
+            run.inputEnergy += sumOfSquares (buffer);
+            instance->processBlock (buffer, midi);
+
+            if (block >= noiseBlocks + bypassedBlocks)
+                run.energyAfterResuming += sumOfSquares (buffer);
+        }
+
+        instance->releaseResources();
+        return run;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto withNoise = play (c, true);
+        const auto withoutNoise = play (c, false);
+
+        // Uniform noise at 0.9 has a mean square of 0.27.
+        ASSERT_GT (withNoise.inputEnergy, 0.2 * noiseBlocks * blockSize * 2);
+
+        // A remnant of the noise would add to what the engine plays anyway; a millionth of the
+        // noise's energy (-60 dB) is inaudible beside it and far below any ghost of it.
+        EXPECT_NEAR (withNoise.energyAfterResuming, withoutNoise.energyAfterResuming, 1.0e-6 * withNoise.inputEnergy)
+            << "energy after resuming: " << withNoise.energyAfterResuming << " with the noise before, "
+            << withoutNoise.energyAfterResuming << " without";
+    }
+}
+
 TEST_F (BundleTest, ProcessesAtEveryRateAndBlockSize)
 {
     for (const auto rate : { 44100.0, 48000.0, 96000.0 })
