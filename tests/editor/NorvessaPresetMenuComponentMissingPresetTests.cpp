@@ -1,7 +1,5 @@
 #include "BrandPresetBarFixture.h"
 
-#include <map>
-
 namespace
 {
 namespace IDs = ondrel::ParameterIDs;
@@ -47,21 +45,6 @@ protected:
         return session;
     }
 
-    /** Every file and folder below the temporary root with its content and modification time. */
-    std::map<juce::String, std::pair<juce::String, juce::int64>> filesUnderRoot() const
-    {
-        std::map<juce::String, std::pair<juce::String, juce::int64>> files;
-
-        for (const auto& path : everythingUnderRoot())
-        {
-            const auto file = root.get().getChildFile (path);
-            files[path] = { file.isDirectory() ? "(folder)" : file.loadFileAsString(),
-                            file.getLastModificationTime().toMilliseconds() };
-        }
-
-        return files;
-    }
-
     juce::File driftwater, kept, slowTide, goneSoon;
 };
 } // namespace
@@ -99,7 +82,7 @@ TEST_F (MissingPresetTest, AReopenedSessionShowsItsGonePresetAsChangedAndOffersN
             ASSERT_EQ (bar->getNameLabel().getText(), previous.getFileNameWithoutExtension());
         }
 
-        const auto filesBefore = filesUnderRoot();
+        const auto filesBefore = filesBelow (root.get());
         processor->setStateInformation (session.getData(), (int) session.getSize());
 
         if (! c.barOpenDuringRestore)
@@ -111,11 +94,11 @@ TEST_F (MissingPresetTest, AReopenedSessionShowsItsGonePresetAsChangedAndOffersN
         EXPECT_TRUE (pumpMessagesUntil ([&label] { return isItalic (label); }));
 
         bar->buttonClicked (&bar->getSaveButton());
-        EXPECT_EQ (menuTexts (bar->getSaveMenu()), juce::StringArray ({ "Save as new preset..." }));
+        EXPECT_EQ (menuTexts (bar->getSaveMenu()).joinIntoString ("|"), "Save as new preset...");
         EXPECT_TRUE (pumpMessagesUntil ([] { return findOpenMenuItem ("Save as new preset...") != nullptr; }));
         closeAllModalWindows();
 
-        EXPECT_EQ (filesUnderRoot(), filesBefore) << "no file is written";
+        EXPECT_EQ (filesBelow (root.get()), filesBefore) << "no file is written";
         EXPECT_FLOAT_EQ (parameterValue (*processor, IDs::depth), 80.0f);
         EXPECT_FLOAT_EQ (parameterValue (*processor, IDs::mix), c.changed ? 60.0f : 100.0f);
 

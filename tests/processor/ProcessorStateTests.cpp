@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
-#include <utility>
 
 namespace ids = ondrel::ParameterIDs;
 
@@ -400,26 +398,6 @@ TEST (ProcessorState, PresetPathBecomesCurrentOnlyForOurOwnValidPresets)
         EXPECT_EQ (processor->presetModel->currentPresetMissing.load(), c.missing);
     }
 }
-
-namespace
-{
-/** Every file below the folder with its content and modification time, so that a test can tell
-    whether anything was written there.
-*/
-std::map<juce::String, std::pair<juce::String, juce::int64>> filesBelow (const juce::File& folder)
-{
-    std::map<juce::String, std::pair<juce::String, juce::int64>> files;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-    {
-        const auto& file = entry.getFile();
-        files[file.getRelativePathFrom (folder)] = { file.isDirectory() ? "(folder)" : file.loadFileAsString(),
-                                                     file.getLastModificationTime().toMilliseconds() };
-    }
-
-    return files;
-}
-} // namespace
 
 TEST (ProcessorState, AStateWhosePresetIsGoneNamesItAsMissingAndWritesNothing)
 {
