@@ -203,9 +203,12 @@ void NorvessaPresetMenuComponent::timerCallback()
 
 void NorvessaPresetMenuComponent::updateNameLabelStyle()
 {
-    // Reads the current file only when it is another file or has changed since the last tick.
-    const auto italic = model->presetModified.load (std::memory_order_relaxed)
-                     && ! presetFacts.isFactoryPreset (model->currentPresetFile);
+    // A missing preset shows as a changed one: no file holds these values, and "Save as new
+    // preset..." keeps them. Otherwise the current file is read only when it is another file
+    // or has changed since the last tick.
+    const auto italic = model->currentPresetMissing.load (std::memory_order_relaxed)
+                     || (model->presetModified.load (std::memory_order_relaxed)
+                         && ! presetFacts.isFactoryPreset (model->currentPresetFile));
 
     nameLabel.setItalic (italic);
 }
@@ -340,7 +343,9 @@ void NorvessaPresetMenuComponent::showSaveMenu()
     const SafePointer<NorvessaPresetMenuComponent> safeThis (this);
     const auto current = model->currentPresetFile;
 
-    if (! presetFacts.isFactoryPreset (current) && PresetWriteAccess::canOverwrite (current))
+    // Whatever is there under a missing preset's name is not the preset the state named.
+    if (! model->currentPresetMissing.load (std::memory_order_relaxed)
+        && ! presetFacts.isFactoryPreset (current) && PresetWriteAccess::canOverwrite (current))
         saveMenu->addItem ("Overwrite current preset", [safeThis, current]
         {
             if (safeThis != nullptr)

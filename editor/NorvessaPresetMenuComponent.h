@@ -80,7 +80,9 @@ public:
     /** The id of the last entry with exactly this path; -1 when there is none. */
     int findMenuIdForPreset (String path);
 
-    /** Italic while the current preset has unsaved changes and is not a factory preset. */
+    /** Italic while the current preset has unsaved changes and is not a factory preset, or is
+        missing (a restored state named a preset that is no longer there to load).
+    */
     void updateNameLabelStyle();
 
     /** The save menu's first action: asks before overwriting the preset that was current when chosen. */

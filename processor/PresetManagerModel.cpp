@@ -91,6 +91,7 @@ void PresetManagerModel::loadPreset (const File& file, bool force)
     listeners.call ([&path] (Listener& l) { l.presetChanged (path); });
 
     currentPresetFile = fileToLoad;
+    currentPresetMissing.store (false, std::memory_order_relaxed);
     presetModified.store (false, std::memory_order_relaxed);
 }
 
@@ -148,7 +149,8 @@ bool PresetManagerModel::renameCurrentPreset (const String& newName)
     const ScopedLock lock (processor->getPresetLock());
     const auto current = currentPresetFile.get();
 
-    if (current.getFileNameWithoutExtension().isEmpty() || ! isValidPresetName (newName))
+    // A missing preset's name may belong to a file that is not a preset of ours; it is not moved.
+    if (current.getFileNameWithoutExtension().isEmpty() || currentPresetMissing.load() || ! isValidPresetName (newName))
         return false;
 
     const auto folder = current.getParentDirectory();
@@ -181,7 +183,8 @@ bool PresetManagerModel::overwriteCurrentPreset()
     const ScopedLock lock (processor->getPresetLock());
     const auto target = currentPresetFile.get();
 
-    if (target.getFullPathName().isEmpty() || ! target.existsAsFile())
+    // What is there under a missing preset's name is not that preset; nothing is written over it.
+    if (target.getFullPathName().isEmpty() || currentPresetMissing.load() || ! target.existsAsFile())
         return false;
 
     const auto xml = processor->createPresetXml();

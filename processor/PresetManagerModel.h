@@ -56,11 +56,13 @@ public:
     */
     File getUserFolder (const String& name);
 
-    /** False when the name is refused, another file already has the target name, or the move failed. */
+    /** False when the name is refused, another file already has the target name, the current
+        preset is missing, or the move failed.
+    */
     bool renameCurrentPreset (const String& newName);
 
-    /** False when there is no current preset file or it could not be written; presetModified is
-        cleared only after a successful write.
+    /** False when there is no current preset file, it is missing, or it could not be written;
+        presetModified is cleared only after a successful write.
     */
     bool overwriteCurrentPreset();
 
@@ -92,6 +94,13 @@ public:
 
     /** Set by the parameter listener on whichever thread changed a parameter, read on the message thread. */
     std::atomic<bool> presetModified { false };
+
+    /** Set when a restored state names a preset that is no longer there to load (deleted, or no
+        longer a preset): currentPresetFile names it, but no file holds the state's values, so it is
+        neither overwritten nor renamed. Cleared when a preset is loaded or the state is saved under
+        that name. Written with currentPresetFile under the processor's preset lock.
+    */
+    std::atomic<bool> currentPresetMissing { false };
 
     ListenerList<Listener> listeners;
 

@@ -209,10 +209,14 @@ void QVRAudioProcessorBase::restoreAdditionalData (juce::ValueTree additionalDat
 
     presetPath = text (QVR::StateKeys::presetPath);
 
-    // The path comes from outside: it becomes the current preset only when it names one of
-    // our presets, so no later overwrite or rename can reach a file elsewhere through it.
-    if (const auto file = fileInside (presetPath, presetModel->getPresetsFolder()); presetModel->isValidPresetFile (file))
+    // The path comes from outside: it names the current preset only inside our presets folder,
+    // so nothing elsewhere is ever taken for a preset of ours. A preset no longer there to load
+    // is named all the same, marked missing, so the values are never shown as another preset's.
+    if (const auto file = fileInside (presetPath, presetModel->getPresetsFolder()); file != juce::File())
+    {
         presetModel->currentPresetFile = file;
+        presetModel->currentPresetMissing = ! presetModel->isValidPresetFile (file);
+    }
 
     liveModel->loadFromFile (juce::QVRXmlFile::fileFromStatePath (text (QVR::StateKeys::liveSetFile)));
     liveModel->selectScene (text (QVR::StateKeys::sceneGroup).getIntValue(),

@@ -68,9 +68,13 @@ bool UserPresetWriter::saveAsUserPreset (const File& file, const Adjust& adjust)
     if (xml == nullptr || ! xml->writeTo (file))
         return false;
 
-    // The model does not load its current file again, so the state just written would stay marked modified.
+    // The model does not load its current file again, so the state just written would stay marked
+    // modified, and a missing preset missing, although the file now holds it.
     if (file.getFullPathName() == model.currentPresetFile.getFullPathName())
+    {
+        model.currentPresetMissing.store (false, std::memory_order_relaxed);
         model.presetModified.store (false, std::memory_order_relaxed);
+    }
     else
         model.loadPreset (file, false);
 

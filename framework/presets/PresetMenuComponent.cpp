@@ -159,6 +159,7 @@ void PresetMenuComponent::rebuildMenu()
     if (showSaveOptions)
     {
         const auto canOverwrite = presetModel->presetModified.load (std::memory_order_relaxed)
+                               && ! presetModel->currentPresetMissing.load (std::memory_order_relaxed)
                                && ! presetFacts.isFactoryPreset (presetModel->currentPresetFile);
         mainMenu->addItem (overwriteItemId, "Overwrite current preset", canOverwrite);
         mainMenu->addItem (saveAsNewItemId, "Save as new preset...");
@@ -246,8 +247,10 @@ void PresetMenuComponent::timerCallback()
 void PresetMenuComponent::updateNameLabelStyle()
 {
     // Reads the current file only when it is another file or has changed since the last tick.
-    const auto italic = presetModel->presetModified.load (std::memory_order_relaxed)
-                     && ! presetFacts.isFactoryPreset (presetModel->currentPresetFile);
+    // A missing preset shows as a changed one: no file holds these values.
+    const auto italic = presetModel->currentPresetMissing.load (std::memory_order_relaxed)
+                     || (presetModel->presetModified.load (std::memory_order_relaxed)
+                         && ! presetFacts.isFactoryPreset (presetModel->currentPresetFile));
     auto& label = presetSelection->nameLabel;
     label.setFont (label.getFont().withStyle (italic ? Font::italic : Font::plain));
 }
@@ -455,8 +458,10 @@ void PresetMenuComponent::showOverwriteDialog()
 
 void PresetMenuComponent::overwriteConfirmed (const File& presetWhenAsked)
 {
-    // Another preset has become current since the question; it was not the one asked about.
-    if (presetModel->currentPresetFile.getFullPathName() != presetWhenAsked.getFullPathName())
+    // Another preset has become current since the question, or a restored state has named it
+    // missing; neither was the preset asked about.
+    if (presetModel->currentPresetFile.getFullPathName() != presetWhenAsked.getFullPathName()
+        || presetModel->currentPresetMissing.load (std::memory_order_relaxed))
         return;
 
     if (! overwriteThroughHook)

@@ -60,7 +60,9 @@ public:
     void addPresetItem (const File& presetFile, PopupMenu* menu);
     void addFolderToMenu (const File& folder, PopupMenu* menu);
 
-    /** Italic while the current preset has unsaved changes and is not a factory preset. */
+    /** Italic while the current preset has unsaved changes and is not a factory preset, or is
+        missing (a restored state named a preset that is no longer there to load).
+    */
     void updateNameLabelStyle();
 
     /** Puts the current preset's name on the label when the label shows another; true when it did. */

@@ -1,7 +1,10 @@
 #include "ProcessorTestSupport.h"
 #include "processor/SharedConstants.h"
+#include "processor/UserPresetWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace ids = ondrel::ParameterIDs;
 
@@ -367,14 +370,17 @@ TEST (ProcessorState, PresetPathBecomesCurrentOnlyForOurOwnValidPresets)
     const auto outside = fixture.root / "outside.norvessa";
     ASSERT_TRUE (outside.replaceWithText (presetText ("", param (ids::depth, "10"))));
 
-    struct Case { const char* name; juce::String path; bool becomesCurrent; };
+    const auto gone = userFolder.getChildFile ("Gone.norvessa");
+
+    // A file of our folder that is not there to load is still named, but as missing.
+    struct Case { const char* name; juce::String path; std::optional<juce::File> current; bool missing; };
     const Case cases[] = {
-        { "own valid preset", ownPreset.getFullPathName(), true },
-        { "valid preset outside the presets folder", outside.getFullPathName(), false },
-        { "relative path", "User/Bank/Mine.norvessa", false },
-        { "home-relative path", "~/Mine.norvessa", false },
-        { "escaping the folder", fixture.folders.presetsFolder.getFullPathName() + "/../outside.norvessa", false },
-        { "missing file", userFolder.getChildFile ("Gone.norvessa").getFullPathName(), false },
+        { "own valid preset", ownPreset.getFullPathName(), ownPreset, false },
+        { "valid preset outside the presets folder", outside.getFullPathName(), std::nullopt, false },
+        { "relative path", "User/Bank/Mine.norvessa", std::nullopt, false },
+        { "home-relative path", "~/Mine.norvessa", std::nullopt, false },
+        { "escaping the folder", fixture.folders.presetsFolder.getFullPathName() + "/../outside.norvessa", std::nullopt, false },
+        { "missing file", gone.getFullPathName(), gone, true },
     };
 
     for (const auto& c : cases)
@@ -388,8 +394,118 @@ TEST (ProcessorState, PresetPathBecomesCurrentOnlyForOurOwnValidPresets)
         processor->setStateInformation (block.getData(), (int) block.getSize());
 
         EXPECT_EQ (processor->presetPath, c.path) << "the text is kept";
-        EXPECT_EQ (processor->presetModel->currentPresetFile, c.becomesCurrent ? ownPreset : before);
+        EXPECT_EQ (processor->presetModel->currentPresetFile, c.current.value_or (before));
+        EXPECT_EQ (processor->presetModel->currentPresetMissing.load(), c.missing);
     }
+}
+
+TEST (ProcessorState, AStateWhosePresetIsGoneNamesItAsMissingAndWritesNothing)
+{
+    enum class Fate { deleted, notXml, anotherProductsPreset };
+
+    struct Case { const char* name; Fate fate; bool changed; };
+    const Case cases[] = {
+        { "deleted, saved unchanged", Fate::deleted, false },
+        { "deleted, saved changed", Fate::deleted, true },
+        { "replaced by text that is not XML, saved unchanged", Fate::notXml, false },
+        { "replaced by text that is not XML, saved changed", Fate::notXml, true },
+        { "replaced by another product's preset, saved unchanged", Fate::anotherProductsPreset, false },
+        { "replaced by another product's preset, saved changed", Fate::anotherProductsPreset, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorFixture fixture;
+        ASSERT_TRUE (fixture.factoryFolder().createDirectory());
+        const auto driftwater = fixture.factoryFolder().getChildFile ("Driftwater.norvessa");
+        const auto slowTide = fixture.factoryFolder().getChildFile ("Slow Tide.norvessa");
+        ASSERT_TRUE (driftwater.replaceWithText (presetText ("type=\"factory\"", param (ids::depth, "30"))));
+        ASSERT_TRUE (slowTide.replaceWithText (presetText ("type=\"factory\"", param (ids::depth, "80"))));
+
+        const auto bank = fixture.folders.presetsFolder.getChildFile ("User").getChildFile ("Bank 1");
+        ASSERT_TRUE (bank.createDirectory());
+        const auto goneSoon = bank.getChildFile ("Gone Soon.norvessa");
+
+        juce::MemoryBlock session;
+        {
+            auto first = fixture.makeProcessor();
+            auto& model = *first->presetModel;
+            model.loadPreset (slowTide, false);
+            ASSERT_TRUE (juce::UserPresetWriter (model, *first).saveAsUserPreset (goneSoon));
+            ASSERT_EQ (model.currentPresetFile, goneSoon);
+
+            if (c.changed)
+                setParameter (*first, ids::mix, 60);
+
+            first->getStateInformation (session);
+        }
+
+        switch (c.fate)
+        {
+            case Fate::deleted:               ASSERT_TRUE (goneSoon.deleteFile()); break;
+            case Fate::notXml:                ASSERT_TRUE (goneSoon.replaceWithText ("not a preset")); break;
+            case Fate::anotherProductsPreset: ASSERT_TRUE (goneSoon.replaceWithText (presetText ("", {}).replace ("norvessa_ondrel", "other_product"))); break;
+        }
+
+        auto reopened = fixture.makeProcessor();
+        auto& model = *reopened->presetModel;
+        ASSERT_EQ (model.currentPresetFile, driftwater) << "the start-up preset";
+        const auto filesBefore = filesBelow (fixture.root.get());
+
+        reopened->setStateInformation (session.getData(), (int) session.getSize());
+
+        EXPECT_FLOAT_EQ (parameterValue (*reopened, ids::depth), 80.0f);
+        EXPECT_FLOAT_EQ (parameterValue (*reopened, ids::mix), c.changed ? 60.0f : 100.0f);
+        EXPECT_EQ (model.currentPresetFile, goneSoon);
+        EXPECT_EQ (model.currentPresetFile.getFileNameWithoutExtension(), "Gone Soon");
+        EXPECT_TRUE (model.currentPresetMissing.load());
+        EXPECT_EQ (model.presetModified.load(), c.changed) << "the state's own flag";
+
+        // Nothing offered on the current preset writes or moves a file.
+        EXPECT_FALSE (model.overwriteCurrentPreset());
+        EXPECT_FALSE (model.renameCurrentPreset ("Renamed"));
+        EXPECT_EQ (filesBelow (fixture.root.get()), filesBefore);
+
+        // The session saved again names the same preset, as it was.
+        const auto resaved = saveState (*reopened);
+        EXPECT_TRUE (stateText (resaved).contains ("preset_path=\"" + goneSoon.getFullPathName() + "\""));
+        EXPECT_TRUE (stateText (resaved).contains (c.changed ? "preset_changed=\"changed\"" : "preset_changed=\"not_changed\""));
+
+        auto again = fixture.makeProcessor();
+        again->setStateInformation (resaved.getData(), (int) resaved.getSize());
+        EXPECT_EQ (again->presetModel->currentPresetFile, goneSoon);
+        EXPECT_TRUE (again->presetModel->currentPresetMissing.load());
+        EXPECT_EQ (saveState (*again), resaved);
+
+        // Another preset loads as usual and is no longer missing.
+        model.loadPreset (driftwater, false);
+        EXPECT_EQ (model.currentPresetFile, driftwater);
+        EXPECT_FALSE (model.currentPresetMissing.load());
+        EXPECT_FALSE (model.presetModified.load());
+        EXPECT_FLOAT_EQ (parameterValue (*reopened, ids::depth), 30.0f);
+    }
+}
+
+TEST (ProcessorState, SavingUnderAMissingPresetsNameMakesItAPresetAgain)
+{
+    ProcessorFixture fixture;
+    const auto bank = fixture.folders.presetsFolder.getChildFile ("User").getChildFile ("Bank 1");
+    ASSERT_TRUE (bank.createDirectory());
+    const auto goneSoon = bank.getChildFile ("Gone Soon.norvessa");
+
+    auto processor = fixture.makeProcessor();
+    const auto block = makeBlock ("<norvessa_ondrel>" + param (ids::depth, "80") + "<PARAM id=\"additional_data\" preset_path=\""
+                                  + goneSoon.getFullPathName() + "\" preset_changed=\"not_changed\"/></norvessa_ondrel>");
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    ASSERT_TRUE (processor->presetModel->currentPresetMissing.load());
+
+    ASSERT_TRUE (juce::UserPresetWriter (*processor->presetModel, *processor).saveAsUserPreset (goneSoon));
+
+    EXPECT_TRUE (processor->presetModel->isValidPresetFile (goneSoon));
+    EXPECT_EQ (processor->presetModel->currentPresetFile, goneSoon);
+    EXPECT_FALSE (processor->presetModel->currentPresetMissing.load());
+    EXPECT_FALSE (processor->presetModel->presetModified.load());
 }
 
 //==============================================================================

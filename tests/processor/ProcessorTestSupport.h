@@ -3,6 +3,9 @@
 #include "TempFolder.h"
 #include "processor/NorvessaOndrelAudioProcessor.h"
 
+#include <map>
+#include <utility>
+
 /** A product processor whose models keep their files in a temporary folder. */
 struct ProcessorFixture
 {
@@ -44,4 +47,21 @@ inline bool writeStateAsPreset (NorvessaOndrelAudioProcessor& processor, const j
         root.addChildElement (new juce::XmlElement (*child));
 
     return root.writeTo (file);
+}
+
+/** Every file and folder below `folder` with its content and modification time, so that a test
+    can tell whether anything was written there.
+*/
+inline std::map<juce::String, std::pair<juce::String, juce::int64>> filesBelow (const juce::File& folder)
+{
+    std::map<juce::String, std::pair<juce::String, juce::int64>> files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto& file = entry.getFile();
+        files[file.getRelativePathFrom (folder)] = { file.isDirectory() ? "(folder)" : file.loadFileAsString(),
+                                                     file.getLastModificationTime().toMilliseconds() };
+    }
+
+    return files;
 }

@@ -156,11 +156,13 @@ TEST_F (PresetMenu, OverwriteIsOfferedOnlyForAModifiedUserPreset)
     const auto factory = writePreset ("Factory/Alpha.norvessa", true);
     const auto user = writePreset ("User/Bank/Mine.norvessa");
 
-    struct Case { const char* name; juce::File current; bool modified; bool offered; };
+    // A restored state may name a preset whose file is no longer that preset.
+    struct Case { const char* name; juce::File current; bool modified; bool missing; bool offered; };
     const Case cases[] = {
-        { "modified user preset", user, true, true },
-        { "unmodified user preset", user, false, false },
-        { "modified factory preset", factory, true, false },
+        { "modified user preset", user, true, false, true },
+        { "unmodified user preset", user, false, false, false },
+        { "modified factory preset", factory, true, false, false },
+        { "modified user preset named missing", user, true, true, false },
     };
 
     for (const auto& c : cases)
@@ -169,6 +171,7 @@ TEST_F (PresetMenu, OverwriteIsOfferedOnlyForAModifiedUserPreset)
         model().loadPreset (c.current, true);
         if (c.modified)
             modifyState();
+        model().currentPresetMissing = c.missing;
 
         const auto bar = makeBar();
         bar->showSaveOptions = true;
@@ -310,16 +313,17 @@ TEST_F (PresetMenu, TheRightClickMenuOffersMidiLearnOfTheCurrentPreset)
     EXPECT_EQ (requests.getFirst(), expected);
 }
 
-TEST_F (PresetMenu, TheNameIsItalicOnlyWhileAUserPresetIsModified)
+TEST_F (PresetMenu, TheNameIsItalicOnlyWhileAUserPresetIsModifiedOrMissing)
 {
     const auto factory = writePreset ("Factory/Alpha.norvessa", true);
     const auto user = writePreset ("User/Bank/Mine.norvessa");
 
-    struct Case { const char* name; juce::File current; bool modified; bool italic; };
+    struct Case { const char* name; juce::File current; bool modified; bool missing; bool italic; };
     const Case cases[] = {
-        { "modified user preset", user, true, true },
-        { "saved user preset", user, false, false },
-        { "modified factory preset", factory, true, false },
+        { "modified user preset", user, true, false, true },
+        { "saved user preset", user, false, false, false },
+        { "modified factory preset", factory, true, false, false },
+        { "preset a restored state names missing", user, false, true, true },
     };
 
     const auto bar = makeBar();
@@ -330,6 +334,7 @@ TEST_F (PresetMenu, TheNameIsItalicOnlyWhileAUserPresetIsModified)
         model().loadPreset (c.current, true);
         if (c.modified)
             modifyState();
+        model().currentPresetMissing = c.missing;
 
         bar->timerCallback();
         EXPECT_EQ (bar->presetSelection->nameLabel.getFont().isItalic(), c.italic);
