@@ -527,6 +527,9 @@ void NorvessaPresetMenuComponent::explainRefusedRename (const File& preset, cons
         const String keepsItsName ("Save it as a new preset to give it a name of your own.");
         const String tryAnother ("Double-click the name to try another one.");
 
+        if (! preset.existsAsFile())
+            return { "This preset's file is gone.", "Save it as a new preset to keep its settings." };
+
         if (presetFacts.isFactoryPreset (preset))
             return { "A factory preset keeps its name.", keepsItsName };
 

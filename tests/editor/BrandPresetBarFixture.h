@@ -213,6 +213,22 @@ inline void pressButton (juce::AlertWindow& dialog, const juce::String& text)
     EXPECT_TRUE (pumpPostedMessages());
 }
 
+/** Opens the name's editor as a double click would and types into it. */
+inline juce::TextEditor& editName (juce::NorvessaPresetMenuComponent& bar, const juce::String& text)
+{
+    auto& label = bar.getNameLabel();
+    label.showEditor();
+    auto* editor = label.getCurrentTextEditor();
+    EXPECT_NE (editor, nullptr);
+    editor->setText (text, true);
+    return *editor;
+}
+
+inline void waitUntilEdited (juce::Label& label)
+{
+    EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }));
+}
+
 /** Expects the "Save preset" failure box in front, then closes it. */
 inline void expectSaveErrorBox()
 {

@@ -110,3 +110,27 @@ TEST_F (MissingPresetTest, AReopenedSessionShowsItsGonePresetAsChangedAndOffersN
         EXPECT_FLOAT_EQ (parameterValue (*processor, IDs::depth), 30.0f);
     }
 }
+
+TEST_F (MissingPresetTest, ARenameOfAGonePresetSaysItsFileIsGone)
+{
+    const auto session = saveSessionThenLoseItsPreset (false, Fate::deleted);
+    model.loadPreset (kept, true);
+    processor->setStateInformation (session.getData(), (int) session.getSize());
+    const auto bar = makeBar();
+    auto& label = bar->getNameLabel();
+    ASSERT_TRUE (pumpMessagesUntil ([&label] { return label.getText() == "Gone Soon"; })) << label.getText();
+    const auto filesBefore = filesBelow (root.get());
+
+    editName (*bar, "Renamed").keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    waitUntilEdited (label);
+
+    auto* box = waitForAlert();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "RENAME PRESET");
+    EXPECT_EQ (dialogMessage (*box), "This preset's file is gone.\n\nSave it as a new preset to keep its settings.");
+    pressButton (*box, "OK");
+
+    EXPECT_EQ (filesBelow (root.get()), filesBefore) << "no file is written";
+    EXPECT_EQ (model.currentPresetFile, goneSoon);
+    EXPECT_EQ (label.getText(), "Gone Soon");
+}

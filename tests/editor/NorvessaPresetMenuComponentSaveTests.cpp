@@ -503,25 +503,7 @@ TEST_F (SaveTest, AStateRestoredWhileTheBarIsOpenShowsItsPresetsName)
 //==============================================================================
 namespace
 {
-class RenameTest : public BrandPresetBarTest
-{
-protected:
-    /** Opens the name's editor as a double click would and types into it. */
-    static juce::TextEditor& editName (juce::NorvessaPresetMenuComponent& bar, const juce::String& text)
-    {
-        auto& label = bar.getNameLabel();
-        label.showEditor();
-        auto* editor = label.getCurrentTextEditor();
-        EXPECT_NE (editor, nullptr);
-        editor->setText (text, true);
-        return *editor;
-    }
-
-    static void waitUntilEdited (juce::Label& label)
-    {
-        EXPECT_TRUE (pumpMessagesUntil ([&label] { return ! label.isBeingEdited(); }));
-    }
-};
+class RenameTest : public BrandPresetBarTest {};
 } // namespace
 
 TEST_F (RenameTest, ReturnRenamesTheCurrentPreset)
