@@ -533,13 +533,13 @@ void NorvessaPresetMenuComponent::explainRefusedRename (const File& preset, cons
         if (presetFacts.isFactoryPreset (preset))
             return { "A factory preset keeps its name.", keepsItsName };
 
-        if (preset.existsAsFile() && ! PresetWriteAccess::canRename (preset))
+        if (! PresetWriteAccess::canRename (preset))
             return { "Only its owner can rename this preset.", keepsItsName };
 
         if (const auto refused = PresetManagerModel::describeRefusedName (typed); refused.isNotEmpty())
             return { refused, tryAnother };
 
-        if (preset.existsAsFile() && model->isPresetNameTaken (preset, typed))
+        if (model->isPresetNameTaken (preset, typed))
             return { "\"" + typed + "\" is already in this bank.", tryAnother };
 
         return {};
