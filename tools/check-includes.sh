@@ -7,8 +7,8 @@
 # "engine/../processor/X.h" counts as processor/X.h and a path that climbs out of its folder
 # ("../editor/X.h") as the folder it lands in.
 # Usage: check-includes.sh [source root], the project's root by default. What it cannot check
-# (an unknown option, a folder that is not a source root, a file it cannot read) it refuses on
-# stderr with exit status 2, rather than passing it.
+# (an unknown option, a folder that is not a source root, a folder or file it cannot read) it
+# refuses on stderr with exit status 2, rather than passing it.
 set -u
 
 usage="usage: check-includes.sh [SOURCE_ROOT]"
@@ -28,6 +28,7 @@ esac
 
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 [ -d "$root" ] || refuse "no folder at $root"
+[ -r "$root" ] && [ -x "$root" ] || refuse "cannot read $root"
 for layer in engine processor framework; do
     [ -d "$root/$layer" ] || refuse "$root is not a source root: it has no $layer/ folder"
 done
@@ -66,20 +67,42 @@ matchingIncludes()
     ' "${@:2}"
 }
 
-# $1 the folder, $2 a Perl regular expression for the forbidden resolved path, $3 what it breaks.
-forbid()
+# Lists the sources of layer $1 into the array named $2, refusing a folder it cannot list or a
+# source it cannot read: a hidden source would pass unjudged.
+collect()
 {
     local folder="$root/$1"
+    local -n into="$2"
 
-    local files=()
-    while IFS= read -r -d '' file; do
+    local blocked
+    blocked="$(find "$folder" -type d \( ! -readable -o ! -executable \) -print -prune 2>/dev/null | head -n 1)"
+    [ -z "$blocked" ] || refuse "cannot read $blocked"
+
+    mapfile -d '' into < <(sources "$folder")
+    wait "$!" || refuse "cannot list every source under $folder"
+
+    local file
+    for file in "${into[@]}"; do
         [ -r "$file" ] || refuse "cannot read $file"
-        files+=("$file")
-    done < <(sources "$folder")
+    done
+}
+
+# Everything is read before anything is judged, so a refusal never follows part of a verdict.
+engine_files=()
+processor_files=()
+framework_files=()
+collect engine engine_files
+collect processor processor_files
+collect framework framework_files
+
+# $1 the layer, $2 a Perl regular expression for the forbidden resolved path, $3 what it breaks.
+forbid()
+{
+    local -n files="$1_files"
     [ "${#files[@]}" -gt 0 ] || return 0
 
     local hits
-    hits="$(matchingIncludes "$2" "${files[@]}")" || refuse "could not read the includes of $folder"
+    hits="$(matchingIncludes "$2" "${files[@]}")" || refuse "could not read the includes of $root/$1"
 
     while IFS= read -r hit; do
         echo "${hit#"$root"/}: $3"
