@@ -3,9 +3,12 @@
 #   engine/     only itself, the standard library, juce_core and juce_audio_basics
 #   processor/  never framework/ or editor/
 #   framework/  never editor/
-# An included path is judged after its "." and ".." segments are resolved, so
-# "engine/../processor/X.h" counts as processor/X.h and a path that climbs out of its folder
-# ("../editor/X.h") as the folder it lands in.
+# An include is judged by the file it lands on, as the compiler finds it: #include,
+# #include_next and #import alike, with lines joined where a backslash continues them; a quoted
+# path from the including file's folder when the file is there, otherwise (and an angled path
+# always) from the source root, the project's include folder. Its "." and ".." segments are
+# resolved, so "engine/../processor/X.h" counts as processor/X.h, and "../editor/X.h" in
+# framework/presets/ as framework/editor/X.h.
 # Usage: check-includes.sh [source root], the project's root by default. What it cannot check
 # (an unknown option, a folder that is not a source root, a folder or file it cannot read) it
 # refuses on stderr with exit status 2, rather than passing it.
@@ -43,27 +46,59 @@ sources()
                          -o -iname '*.m' -o -iname '*.mm' \) -print0
 }
 
-# Prints FILE:LINE:TEXT for each #include in the files named on the command line whose
-# resolved path matches the Perl regular expression in $RULE.
+# Prints FILE:LINE:TEXT for each include in the files named on the command line whose resolved
+# path matches the Perl regular expression in $RULE; LINE is where the directive starts, TEXT the
+# directive with its continued lines joined.
 matchingIncludes()
 {
-    RULE="$1" perl -ne '
-        BEGIN { $rule = qr/$ENV{RULE}/; }
-        if (/^\s*#\s*include\s*[<"]([^>"]*)[>"]/)
+    ROOT="$root" RULE="$1" perl -e '
+        use strict;
+        use warnings;
+        my $rule = qr/$ENV{RULE}/;
+        my $root = $ENV{ROOT};
+
+        # Resolves "." and ".." in a list of segments; climbing above the root stays at the root.
+        sub resolve
         {
             my @kept;
-            for my $segment (split m{/+}, $1)
+            for my $segment (@_)
             {
                 next if $segment eq "" || $segment eq ".";
-                if ($segment eq "..") { if (@kept && $kept[-1] ne "..") { pop @kept; } else { push @kept, ".."; } next; }
+                if ($segment eq "..") { pop @kept; next; }
                 push @kept, $segment;
             }
-            shift @kept while @kept && $kept[0] eq "..";
-            my $resolved = join "/", @kept;
-            chomp (my $text = $_);
-            print "$ARGV:$.:$text\n" if $resolved =~ $rule;
+            return join "/", @kept;
         }
-        close ARGV if eof;
+
+        for my $file (@ARGV)
+        {
+            open (my $in, "<", $file) or die "cannot read $file: $!\n";
+            my $relative = substr ($file, length ($root) + 1);
+            (my $folder = $relative) =~ s{/?[^/]*$}{};
+            my ($text, $start) = ("", 0);
+
+            while (my $line = <$in>)
+            {
+                $start = $. if $text eq "";
+                $text .= $line;
+                # A backslash at the end of a line (blanks may follow it) joins the next one.
+                next if $text =~ s/\\[ \t]*\r?\n\z// && ! eof ($in);
+
+                if ($text =~ /^\s*#\s*(?:include|include_next|import)\s*([<"])([^>"]*)[>"]/)
+                {
+                    my ($opening, $path) = ($1, $2);
+                    my @base = ($opening eq "\"" && -e "$root/$folder/$path") ? split (m{/+}, $folder) : ();
+                    my $resolved = resolve (@base, split (m{/+}, $path));
+                    chomp (my $shown = $text);
+                    $shown =~ s/\r\z//;
+                    print "$file:$start:$shown\n" if $resolved =~ $rule;
+                }
+
+                $text = "";
+            }
+
+            close $in;
+        }
     ' "${@:2}"
 }
 
