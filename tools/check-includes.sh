@@ -3,12 +3,15 @@
 #   engine/     only itself, the standard library, juce_core and juce_audio_basics
 #   processor/  never framework/ or editor/
 #   framework/  never editor/
-# An included path is judged after its "." and ".." segments are resolved, so
-# "engine/../processor/X.h" counts as processor/X.h and a path that climbs out of its folder
-# ("../editor/X.h") as the folder it lands in.
+# An include is judged by the file it lands on, as the compiler finds it: #include,
+# #include_next and #import alike, with lines joined where a backslash continues them; a quoted
+# path from the including file's folder when the file is there, otherwise (and an angled path
+# always) from the source root, the project's include folder. Its "." and ".." segments are
+# resolved, so "engine/../processor/X.h" counts as processor/X.h, and "../editor/X.h" in
+# framework/presets/ as framework/editor/X.h.
 # Usage: check-includes.sh [source root], the project's root by default. What it cannot check
-# (an unknown option, a folder that is not a source root, a file it cannot read) it refuses on
-# stderr with exit status 2, rather than passing it.
+# (an unknown option, a folder that is not a source root, a folder or file it cannot read) it
+# refuses on stderr with exit status 2, rather than passing it.
 set -u
 
 usage="usage: check-includes.sh [SOURCE_ROOT]"
@@ -28,6 +31,7 @@ esac
 
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 [ -d "$root" ] || refuse "no folder at $root"
+[ -r "$root" ] && [ -x "$root" ] || refuse "cannot read $root"
 for layer in engine processor framework; do
     [ -d "$root/$layer" ] || refuse "$root is not a source root: it has no $layer/ folder"
 done
@@ -42,44 +46,98 @@ sources()
                          -o -iname '*.m' -o -iname '*.mm' \) -print0
 }
 
-# Prints FILE:LINE:TEXT for each #include in the files named on the command line whose
-# resolved path matches the Perl regular expression in $RULE.
+# Prints FILE:LINE:TEXT for each include in the files named on the command line whose resolved
+# path matches the Perl regular expression in $RULE; LINE is where the directive starts, TEXT the
+# directive with its continued lines joined.
 matchingIncludes()
 {
-    RULE="$1" perl -ne '
-        BEGIN { $rule = qr/$ENV{RULE}/; }
-        if (/^\s*#\s*include\s*[<"]([^>"]*)[>"]/)
+    ROOT="$root" RULE="$1" perl -e '
+        use strict;
+        use warnings;
+        my $rule = qr/$ENV{RULE}/;
+        my $root = $ENV{ROOT};
+
+        # Resolves "." and ".." in a list of segments; climbing above the root stays at the root.
+        sub resolve
         {
             my @kept;
-            for my $segment (split m{/+}, $1)
+            for my $segment (@_)
             {
                 next if $segment eq "" || $segment eq ".";
-                if ($segment eq "..") { if (@kept && $kept[-1] ne "..") { pop @kept; } else { push @kept, ".."; } next; }
+                if ($segment eq "..") { pop @kept; next; }
                 push @kept, $segment;
             }
-            shift @kept while @kept && $kept[0] eq "..";
-            my $resolved = join "/", @kept;
-            chomp (my $text = $_);
-            print "$ARGV:$.:$text\n" if $resolved =~ $rule;
+            return join "/", @kept;
         }
-        close ARGV if eof;
+
+        for my $file (@ARGV)
+        {
+            open (my $in, "<", $file) or die "cannot read $file: $!\n";
+            my $relative = substr ($file, length ($root) + 1);
+            (my $folder = $relative) =~ s{/?[^/]*$}{};
+            my ($text, $start) = ("", 0);
+
+            while (my $line = <$in>)
+            {
+                $start = $. if $text eq "";
+                $text .= $line;
+                # A backslash at the end of a line (blanks may follow it) joins the next one.
+                next if $text =~ s/\\[ \t]*\r?\n\z// && ! eof ($in);
+
+                if ($text =~ /^\s*#\s*(?:include|include_next|import)\s*([<"])([^>"]*)[>"]/)
+                {
+                    my ($opening, $path) = ($1, $2);
+                    my @base = ($opening eq "\"" && -e "$root/$folder/$path") ? split (m{/+}, $folder) : ();
+                    my $resolved = resolve (@base, split (m{/+}, $path));
+                    chomp (my $shown = $text);
+                    $shown =~ s/\r\z//;
+                    print "$file:$start:$shown\n" if $resolved =~ $rule;
+                }
+
+                $text = "";
+            }
+
+            close $in;
+        }
     ' "${@:2}"
 }
 
-# $1 the folder, $2 a Perl regular expression for the forbidden resolved path, $3 what it breaks.
-forbid()
+# Lists the sources of layer $1 into the array named $2, refusing a folder it cannot list or a
+# source it cannot read: a hidden source would pass unjudged.
+collect()
 {
     local folder="$root/$1"
+    local -n into="$2"
 
-    local files=()
-    while IFS= read -r -d '' file; do
+    local blocked
+    blocked="$(find "$folder" -type d \( ! -readable -o ! -executable \) -print -prune 2>/dev/null | head -n 1)"
+    [ -z "$blocked" ] || refuse "cannot read $blocked"
+
+    mapfile -d '' into < <(sources "$folder")
+    wait "$!" || refuse "cannot list every source under $folder"
+
+    local file
+    for file in "${into[@]}"; do
         [ -r "$file" ] || refuse "cannot read $file"
-        files+=("$file")
-    done < <(sources "$folder")
+    done
+}
+
+# Everything is read before anything is judged, so a refusal never follows part of a verdict.
+engine_files=()
+processor_files=()
+framework_files=()
+collect engine engine_files
+collect processor processor_files
+collect framework framework_files
+
+# $1 the layer, $2 a Perl regular expression for the forbidden resolved path, $3 what it breaks.
+forbid()
+{
+    local -n files="$1_files"
     [ "${#files[@]}" -gt 0 ] || return 0
 
     local hits
-    hits="$(matchingIncludes "$2" "${files[@]}")" || refuse "could not read the includes of $folder"
+    hits="$(matchingIncludes "$2" "${files[@]}")" || refuse "could not read the includes of $root/$1"
 
     while IFS= read -r hit; do
         echo "${hit#"$root"/}: $3"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Shows that the uninstall lines printed in README.md and in the manual are the same lines and
 # work as printed, pasted into one shell: for root on a machine without sudo, and for a user who
-# goes through sudo. They run against a fake installation in a temporary folder (the system
-# folders they name are moved under it), with `id` and `sudo` played by stand-ins.
+# goes through sudo. They remove this product and nothing else: another product of the same maker
+# keeps its presets and manual, another maker keeps its presets, and the maker's and the shared
+# folders go only once they are empty. They run against a fake installation in a temporary folder
+# (the system folders they name are moved under it), with `id` and `sudo` played by stand-ins.
 set -u
 
 source_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -31,7 +33,8 @@ manual_lines="$(awk '/^To remove the plug-in/ { found = 1; next }
 [ "$readme_lines" = "$manual_lines" ] \
     || fail "$(printf 'README.md and the manual print different uninstall lines\nREADME:\n%s\nmanual:\n%s' "$readme_lines" "$manual_lines")"
 
-# $1 the case's folder, $2 whether another maker's presets share /opt/Audio/Presets.
+# $1 the case's folder, $2 who else is installed beside it: nobody ("alone"), another maker's
+# presets ("other-maker") or another product of the same maker ("sibling").
 install_fake()
 {
     local fs="$1/fs" home="$1/home"
@@ -48,10 +51,29 @@ install_fake()
           "$home/.config/Application Support/Norvessa/Norvessa Ondrel/presets.cache"
     chmod 1777 "$fs/opt/Audio/Presets/Norvessa/Norvessa Ondrel/User"
 
-    if [ "$2" = shared ]; then
-        mkdir -p "$fs/opt/Audio/Presets/Other"
-        touch "$fs/opt/Audio/Presets/Other/Theirs.preset"
-    fi
+    case "$2" in
+        other-maker)
+            mkdir -p "$fs/opt/Audio/Presets/Other"
+            touch "$fs/opt/Audio/Presets/Other/Theirs.preset" ;;
+        sibling)
+            mkdir -p "$fs/opt/Audio/Presets/Norvessa/Norvessa Sibling/Factory" \
+                     "$fs/opt/Audio/Presets/Norvessa/Norvessa Sibling/User" \
+                     "$fs/usr/Norvessa/Norvessa Sibling"
+            touch "$fs/opt/Audio/Presets/Norvessa/Norvessa Sibling/Factory/Theirs.sibling" \
+                  "$fs/usr/Norvessa/Norvessa Sibling/Norvessa Sibling Manual.pdf" ;;
+    esac
+}
+
+# What must still be there after the uninstall, per neighbour; every other file under the fake
+# system folders must be gone.
+survivors()
+{
+    case "$1" in
+        other-maker) printf '%s\n' "opt/Audio/Presets/Other/Theirs.preset" ;;
+        sibling) printf '%s\n' "opt/Audio/Presets/Norvessa/Norvessa Sibling/Factory/Theirs.sibling" \
+                                "opt/Audio/Presets/Norvessa/Norvessa Sibling/User" \
+                                "usr/Norvessa/Norvessa Sibling/Norvessa Sibling Manual.pdf" ;;
+    esac
 }
 
 # $1 the case's folder, $2 the user id that `id -u` reports, $3 whether sudo exists.
@@ -72,11 +94,16 @@ make_commands()
     fi
 }
 
+# Every line that changes a system folder goes through sudo for a user.
+sudo_lines="$(grep -c '^\$sudo ' <<< "$readme_lines")"
+
 cases=(
-    # name | what `id -u` says | whether sudo exists | another maker's presets beside | lines through sudo
+    # name | what `id -u` says | whether sudo exists | who else is installed | lines through sudo
     "root without sudo|0|without-sudo|alone|0"
-    "root beside another maker|0|without-sudo|shared|0"
-    "a user through sudo|1000|with-sudo|alone|2"
+    "root beside another maker|0|without-sudo|other-maker|0"
+    "root beside another product of the maker|0|without-sudo|sibling|0"
+    "a user through sudo|1000|with-sudo|alone|$sudo_lines"
+    "a user through sudo beside another product of the maker|1000|with-sudo|sibling|$sudo_lines"
 )
 
 case_number=0
@@ -97,16 +124,23 @@ for entry in "${cases[@]}"; do
         continue
     fi
 
-    for gone in "$case_dir/home/.vst3/Norvessa Ondrel.vst3" "$fs/opt/Audio/Presets/Norvessa" "$fs/usr/Norvessa" \
+    for gone in "$case_dir/home/.vst3/Norvessa Ondrel.vst3" "$fs/opt/Audio/Presets/Norvessa/Norvessa Ondrel" \
+                "$fs/usr/Norvessa/Norvessa Ondrel" \
                 "$case_dir/home/.config/Application Support/Norvessa/Norvessa Ondrel"; do
         [ ! -e "$gone" ] || fail "$name: ${gone#"$case_dir"/} is still there"
     done
 
-    if [ "$sharing" = shared ]; then
-        [ -f "$fs/opt/Audio/Presets/Other/Theirs.preset" ] || fail "$name: another maker's presets went too"
-    else
-        [ ! -e "$fs/opt/Audio" ] || fail "$name: the emptied opt/Audio is still there"
-    fi
+    # What is left is exactly the neighbours' files and the folders that hold them: the maker's
+    # and the shared folders go once they are empty.
+    expected="$(survivors "$sharing" | while IFS= read -r kept; do
+                    while [ "$kept" != opt ] && [ "$kept" != usr ]; do
+                        printf '%s\n' "$kept"
+                        kept="${kept%/*}"
+                    done
+                done | LC_ALL=C sort -u)"
+    left="$(cd "$fs" && find opt usr -mindepth 1 | LC_ALL=C sort)"
+    [ "$left" = "$expected" ] \
+        || fail "$(printf '%s: left behind\n%s\nexpected\n%s' "$name" "$left" "$expected")"
 
     calls=0
     [ -f "$case_dir/sudo.log" ] && calls="$(wc -l < "$case_dir/sudo.log")"

@@ -197,7 +197,7 @@ TEST (EditorBundle, HelpMenuFindsTheManualThatTheBuildTypesetsWhereTheInstallCom
     EXPECT_EQ (helpDocument.getFileName(), manual.getFileName());
 
     // The install command copies the build's manual to exactly that place.
-    const auto script = juce::File (ONDREL_SOURCE_DIR).getChildFile ("tools/install.sh").loadFileAsString();
+    const auto script = juce::File (ONDREL_SOURCE_DIR).getChildFile ("tools/install-files.sh").loadFileAsString();
     juce::String installedAs;
     for (const auto& line : juce::StringArray::fromLines (script))
         if (line.startsWith ("manual_file=\""))
@@ -205,5 +205,6 @@ TEST (EditorBundle, HelpMenuFindsTheManualThatTheBuildTypesetsWhereTheInstallCom
 
     EXPECT_EQ (installedAs, helpDocument.getFullPathName());
     EXPECT_TRUE (manual.getFullPathName().endsWith ("/docs/" + manual.getFileName()));
-    EXPECT_TRUE (script.contains ("cp \"$build_dir/docs/" + manual.getFileName() + "\" \"$manual_file\""));
+    EXPECT_TRUE (script.contains ("install -m 0644 -o root -g root \"$build_dir/docs/" + manual.getFileName()
+                                  + "\" \"$destdir$manual_file\""));
 }
