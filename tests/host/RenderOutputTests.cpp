@@ -1,5 +1,6 @@
 #include "MessagePump.h"
 #include "PrivateXDisplay.h"
+#include "RenderInputFiles.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,15 @@ namespace
 {
 constexpr uid_t nobody = 65534;
 
+/** How a run is started, beyond its arguments. */
+struct RunSetup
+{
+    bool asNobody = false;              // every id dropped, from root
+    int standardInput = -1;             // -1: the test's own
+    int passedDescriptor = -1;          // handed to the run as descriptor `passedAs`, as a shell's <(...) does
+    int passedAs = -1;
+};
+
 /** One run of the renderer in a child process of its own, in `folder`, with its output in a log
     there: as a command typed at a shell, with SIGINT, SIGTERM and SIGHUP at their defaults; as nobody
     (every id dropped) when asked.
@@ -33,6 +43,11 @@ class ToolRun
 {
 public:
     ToolRun (const juce::StringArray& arguments, const juce::File& folder, bool asNobody)
+        : ToolRun (arguments, folder, RunSetup { asNobody })
+    {
+    }
+
+    ToolRun (const juce::StringArray& arguments, const juce::File& folder, const RunSetup& setup)
         : log (folder.getSiblingFile (folder.getFileName() + ".log"))
     {
         std::vector<std::string> words { ONDREL_RENDER_TOOL };
@@ -66,7 +81,11 @@ public:
                 || ::chdir (where.c_str()) != 0)
                 ::_exit (126);
 
-            if (asNobody && (::setgroups (0, nullptr) != 0 || ::setgid (nobody) != 0 || ::setuid (nobody) != 0))
+            if ((setup.standardInput >= 0 && ::dup2 (setup.standardInput, STDIN_FILENO) < 0)
+                || (setup.passedDescriptor >= 0 && ::dup2 (setup.passedDescriptor, setup.passedAs) < 0))
+                ::_exit (126);
+
+            if (setup.asNobody && (::setgroups (0, nullptr) != 0 || ::setgid (nobody) != 0 || ::setuid (nobody) != 0))
                 ::_exit (125);
 
             ::execv (argv[0], argv.data());
@@ -102,6 +121,21 @@ public:
         }
 
         return status;
+    }
+
+    /** Waits for the end until the deadline; whether it came. A run still going then is ended
+        when the ToolRun goes.
+    */
+    bool finishWithin (int timeoutMs)
+    {
+        return pumpMessagesUntil ([this]
+        {
+            int result = 0;
+            if (status < 0 && ::waitpid (pid, &result, WNOHANG) == pid)
+                status = result;
+
+            return status >= 0 || pid <= 0;
+        }, timeoutMs);
     }
 
     /** The exit code, or -1 when the run did not exit by itself. */
@@ -178,6 +212,63 @@ private:
     std::atomic<bool> writerGone { false };
     std::string bytes;
     std::thread thread;
+};
+
+/** Sends bytes into a pipe from a process of its own and goes, as `cat FILE |` or
+    `cat FILE > PIPE` does, so a reader that opens the pipe again later finds no one writing.
+*/
+class PipeWriter
+{
+public:
+    /** Into a named pipe, opened as a shell's redirection opens it: once a reader has it open. */
+    PipeWriter (const juce::File& namedPipe, const std::string& bytes)
+        : PipeWriter (-1, namedPipe.getFullPathName().toStdString(), bytes)
+    {
+    }
+
+    /** Into the write end of a pipe. */
+    PipeWriter (int descriptor, const std::string& bytes)
+        : PipeWriter (descriptor, std::string(), bytes)
+    {
+    }
+
+    ~PipeWriter()
+    {
+        if (pid > 0)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
+    }
+
+private:
+    PipeWriter (int descriptor, const std::string& path, const std::string& bytes)
+    {
+        pid = ::fork();
+
+        // Only what is safe after a fork runs in the child.
+        if (pid == 0)
+        {
+            const auto out = path.empty() ? descriptor : ::open (path.c_str(), O_WRONLY);
+            size_t done = 0;
+
+            while (out >= 0 && done < bytes.size())
+            {
+                const auto written = ::write (out, bytes.data() + done, bytes.size() - done);
+
+                if (written > 0)
+                    done += (size_t) written;
+                else if (written < 0 && errno != EINTR)
+                    break;
+            }
+
+            ::_exit (done == bytes.size() ? 0 : 1);
+        }
+    }
+
+    pid_t pid = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (PipeWriter)
 };
 
 /** What a path is now, without following a link at it. */
@@ -654,4 +745,147 @@ TEST_F (RenderOutputs, AnXServerThatGoesAwayDuringTheRenderEndsNothing)
     // The whole render: 600 s at 44.1 kHz of stereo 32-bit float after a 58-byte header.
     constexpr juce::int64 frames = 600 * 44100;
     EXPECT_EQ (target.getSize(), 58 + frames * 2 * 4);
+}
+
+TEST_F (RenderOutputs, AnInputFromAPipeIsReadOnceAndATerminalIsRefusedRatherThanWaitedFor)
+{
+    const auto bytesOf = [] (const juce::File& file) { return Found::at (file.getFullPathName()).content; };
+    const auto flac = folder / "signal.flac";
+    ToolRun flacRun ({ "--generate-test-signal", "1", "--bits", "16", flac.getFullPathName() }, folder.get(), false);
+    ASSERT_EQ (flacRun.exitCode(), 0) << flacRun.output();
+    const auto ogg = folder / "signal.ogg";
+    ASSERT_TRUE (encodeOggVorbis (input(), ogg));
+
+    // The 1 s stereo 32-bit float WAV cut to 1,000 bytes keeps the whole frames after its header.
+    const auto wav = bytesOf (input());
+    const auto dataStart = wav.find ("data") + 8;
+    ASSERT_LT (dataStart, (size_t) 1000);
+    const auto framesKept = (1000 - dataStart) / (2 * 4);
+    const auto oggBytes = bytesOf (ogg);
+
+    enum class Feed
+    {
+        namedPipe,             // mkfifo, written by `cat FILE > PIPE`
+        standardInput,         // `cat FILE | ondrel-render /dev/stdin ...`
+        processSubstitution,   // `ondrel-render <(cat FILE) ...`
+        terminal               // `ondrel-render /dev/stdin ...` typed at a terminal
+    };
+
+    struct Case
+    {
+        const char* name;
+        Feed feed;
+        std::string bytes;
+        juce::File asFile;      // the same input as a file, rendered for comparison; none: refused
+        juce::String refusal;   // after the name the input is given by
+    };
+
+    const Case cases[] = {
+        { "WAV through a named pipe", Feed::namedPipe, wav, input(), {} },
+        { "FLAC on standard input", Feed::standardInput, bytesOf (flac), flac, {} },
+        { "Ogg Vorbis from a shell's <(...)", Feed::processSubstitution, oggBytes, ogg, {} },
+        { "WAV cut short, through a named pipe", Feed::namedPipe, wav.substr (0, 1000), {},
+          " is cut short: its header promises 44100 frames but only " + juce::String ((int) framesKept) + " are present" },
+        { "a terminal as standard input", Feed::terminal, {}, {},
+          " is a terminal or another character device, not an audio file; give its file, or pipe the audio in" },
+    };
+
+    struct Descriptor
+    {
+        int value = -1;
+        ~Descriptor() { if (value >= 0) ::close (value); }
+    };
+
+    int placeNumber = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto place = folder / ("piped-" + juce::String (++placeNumber));
+        ASSERT_TRUE (place.createDirectory());
+        const auto output = place.getChildFile ("out.wav");
+
+        std::string expected;
+        if (c.asFile != juce::File())
+        {
+            const auto fromFile = folder / ("from-file-" + juce::String (placeNumber) + ".wav");
+            ToolRun run ({ c.asFile.getFullPathName(), fromFile.getFullPathName() }, folder.get(), false);
+            ASSERT_EQ (run.exitCode(), 0) << run.output();
+            expected = bytesOf (fromFile);
+        }
+
+        RunSetup setup;
+        juce::String given = "/dev/stdin";
+        std::unique_ptr<PipeWriter> writer;
+        Descriptor reading, writing, terminal;
+
+        switch (c.feed)
+        {
+            case Feed::namedPipe:
+            {
+                const auto pipe = place.getChildFile ("pipe");
+                ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+                writer = std::make_unique<PipeWriter> (pipe, c.bytes);
+                given = pipe.getFullPathName();
+                break;
+            }
+            case Feed::standardInput:
+            case Feed::processSubstitution:
+            {
+                int ends[2] = { -1, -1 };
+                ASSERT_EQ (::pipe2 (ends, O_CLOEXEC), 0);
+                reading.value = ends[0];
+                writing.value = ends[1];
+                writer = std::make_unique<PipeWriter> (writing.value, c.bytes);
+                ::close (std::exchange (writing.value, -1));
+
+                if (c.feed == Feed::standardInput)
+                {
+                    setup.standardInput = reading.value;
+                }
+                else
+                {
+                    // Where bash puts the first <(...).
+                    setup.passedDescriptor = reading.value;
+                    setup.passedAs = 63;
+                    given = "/dev/fd/63";
+                }
+                break;
+            }
+            case Feed::terminal:
+            {
+                // A terminal nobody types at, held open so that reading it waits.
+                terminal.value = ::posix_openpt (O_RDWR | O_NOCTTY | O_CLOEXEC);
+                char name[256] {};
+                ASSERT_GE (terminal.value, 0);
+                ASSERT_EQ (::grantpt (terminal.value), 0);
+                ASSERT_EQ (::unlockpt (terminal.value), 0);
+                ASSERT_EQ (::ptsname_r (terminal.value, name, sizeof (name)), 0);
+                reading.value = ::open (name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+                ASSERT_GE (reading.value, 0);
+                setup.standardInput = reading.value;
+                break;
+            }
+        }
+
+        ToolRun run ({ given, output.getFullPathName() }, place, setup);
+        ASSERT_GT (run.getPid(), 0);
+        ASSERT_TRUE (run.finishWithin (60000)) << "still waiting for its input after 60 s";
+
+        auto names = namesIn (place);
+        names.removeString ("pipe");
+
+        if (c.refusal.isEmpty())
+        {
+            EXPECT_EQ (run.exitCode(), 0) << run.output();
+            EXPECT_TRUE (bytesOf (output) == expected) << "not what the same input gives as a file";
+            EXPECT_EQ (listed (names), "out.wav");
+        }
+        else
+        {
+            EXPECT_EQ (run.exitCode(), 1) << run.output();
+            EXPECT_EQ (run.output().trimEnd(), "ondrel-render: " + given + c.refusal);
+            EXPECT_EQ (listed (names), "");
+        }
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <sys/inotify.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
@@ -719,6 +720,10 @@ TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExitAndHarmNoFile)
     // A header with a data chunk of no frames.
     ASSERT_TRUE (writePcmWav (folder / "silent.wav", 2, 16, 44100, {}));
 
+    // Two links that lead to each other.
+    ASSERT_EQ (::symlink ("loop-b", (folder / "loop-a").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("loop-a", (folder / "loop-b").getFullPathName().toRawUTF8()), 0);
+
     const auto path = [this] (const char* name) { return (folder / name).getFullPathName(); };
 
     struct Case { const char* name; juce::StringArray arguments; juce::String mentions; };
@@ -753,6 +758,8 @@ TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExitAndHarmNoFile)
         { "state of another plug-in", { "--state", path ("foreign.bin"), input, output }, "another_plugin" },
         { "input cut short", { path ("cut.wav"), output }, "only " + juce::String (framesPresent) + " are present" },
         { "input with no frames", { path ("silent.wav"), output }, "no audio frames" },
+        { "input in a loop of symbolic links", { path ("loop-a"), output },
+          "cannot read " + path ("loop-a") + ": " + juce::String (std::strerror (ELOOP)) },
     };
 
     for (const auto& c : cases)
