@@ -786,6 +786,8 @@ TEST_F (RenderOutputs, AnInputFromAPipeIsReadOnceAndATerminalIsRefusedRatherThan
         { "Ogg Vorbis from a shell's <(...)", Feed::processSubstitution, oggBytes, ogg, {} },
         { "WAV cut short, through a named pipe", Feed::namedPipe, wav.substr (0, 1000), {},
           " is cut short: its header promises 44100 frames but only " + juce::String ((int) framesKept) + " are present" },
+        { "Ogg Vorbis without its last byte, on standard input", Feed::standardInput, oggBytes.substr (0, oggBytes.size() - 1), {},
+          " is cut short: its Ogg stream stops without the page that marks its end" },
         { "a terminal as standard input", Feed::terminal, {}, {},
           " is a terminal or another character device, not an audio file; give its file, or pipe the audio in" },
     };

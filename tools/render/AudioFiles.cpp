@@ -300,6 +300,12 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
         return false;
     }
 
+    if (! FramesPresent::reachesItsEnd (*opened.format, *source))
+    {
+        error = path + " is cut short: its Ogg stream stops without the page that marks its end";
+        return false;
+    }
+
     if (reader.lengthInSamples <= 0)
     {
         error = path + " holds no audio frames";

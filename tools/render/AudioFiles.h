@@ -20,8 +20,8 @@ struct InputAudio
 struct AudioFiles
 {
     /** The whole file, or false with a one-line reason in `error`. A pipe is read once, to its
-        end. A file whose audio ends before its header says, or that holds no frames, is refused
-        rather than padded.
+        end. A file whose audio ends before its header says, an Ogg stream without its end, or a
+        file that holds no frames is refused rather than padded.
     */
     static bool read (const juce::File& file, InputAudio& input, juce::String& error);
 

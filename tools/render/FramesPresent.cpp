@@ -1,6 +1,7 @@
 #include "tools/render/FramesPresent.h"
 
 #include <FLAC/stream_decoder.h>
+#include <ogg/ogg.h>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
@@ -166,6 +167,40 @@ juce::int64 countOggVorbis (const InputSource& source, juce::int64 claimed)
     ov_clear (&vorbis);
     return frames;
 }
+
+/** Whether the last whole page of an Ogg file is flagged as the end of its stream. */
+bool oggReachesItsEnd (const InputSource& source)
+{
+    const CStream file (source.openCStream(), &std::fclose);
+
+    // What cannot be opened is the reader's to refuse.
+    if (file == nullptr)
+        return true;
+
+    ogg_sync_state sync;
+    ogg_sync_init (&sync);
+    auto ended = false;
+    constexpr long chunk = 1 << 16;
+
+    for (;;)
+    {
+        auto* buffer = ogg_sync_buffer (&sync, chunk);
+        const auto count = buffer != nullptr ? std::fread (buffer, 1, (size_t) chunk, file.get()) : 0;
+        ogg_sync_wrote (&sync, (long) count);
+        ogg_page page;
+
+        // -1 is bytes skipped between pages; a page cut off by the end never comes out whole.
+        for (int result; (result = ogg_sync_pageout (&sync, &page)) != 0;)
+            if (result > 0)
+                ended = ogg_page_eos (&page) != 0;
+
+        if (count == 0)
+            break;
+    }
+
+    ogg_sync_clear (&sync);
+    return ended;
+}
 } // namespace
 
 juce::int64 FramesPresent::count (juce::AudioFormat& format, const InputSource& source, juce::int64 claimed)
@@ -177,6 +212,11 @@ juce::int64 FramesPresent::count (juce::AudioFormat& format, const InputSource& 
         return countOggVorbis (source, claimed);
 
     return source.isHeld() ? countRead (format, source, claimed) : countMapped (format, source.getFile());
+}
+
+bool FramesPresent::reachesItsEnd (juce::AudioFormat& format, const InputSource& source)
+{
+    return dynamic_cast<juce::OggVorbisAudioFormat*> (&format) == nullptr || oggReachesItsEnd (source);
 }
 
 } // namespace ondrel

@@ -18,6 +18,13 @@ struct FramesPresent
         thrown away), as the reader would decode them.
     */
     static juce::int64 count (juce::AudioFormat& format, const InputSource& source, juce::int64 claimed);
+
+    /** Whether the stream goes on to the mark its format puts at its end. Only Ogg has one: its
+        last page is flagged as the stream's end. The length an Ogg reader reports comes from the
+        last whole page, so a stream cut anywhere shows as complete in everything else.
+        True for the other formats.
+    */
+    static bool reachesItsEnd (juce::AudioFormat& format, const InputSource& source);
 };
 
 } // namespace ondrel
