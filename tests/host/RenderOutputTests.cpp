@@ -15,6 +15,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -33,11 +34,12 @@ struct RunSetup
     int standardInput = -1;             // -1: the test's own
     int passedDescriptor = -1;          // handed to the run as descriptor `passedAs`, as a shell's <(...) does
     int passedAs = -1;
+    rlim_t fileSizeLimit = RLIM_INFINITY;   // as `ulimit -f` sets it, in bytes
 };
 
 /** One run of the renderer in a child process of its own, in `folder`, with its output in a log
-    there: as a command typed at a shell, with SIGINT, SIGTERM and SIGHUP at their defaults; as nobody
-    (every id dropped) when asked.
+    there: as a command typed at a shell, with SIGINT, SIGTERM, SIGQUIT and SIGHUP at their
+    defaults and no core file; as nobody (every id dropped) when asked.
 */
 class ToolRun
 {
@@ -75,10 +77,15 @@ public:
             ::sigprocmask (SIG_SETMASK, &none, nullptr);
             std::signal (SIGINT, SIG_DFL);
             std::signal (SIGTERM, SIG_DFL);
+            std::signal (SIGQUIT, SIG_DFL);
             std::signal (SIGHUP, SIG_DFL);
 
+            const rlimit noCore { 0, 0 };
+            const rlimit fileSize { setup.fileSizeLimit, setup.fileSizeLimit };
+
             if (::dup2 (logDescriptor, STDOUT_FILENO) < 0 || ::dup2 (logDescriptor, STDERR_FILENO) < 0
-                || ::chdir (where.c_str()) != 0)
+                || ::chdir (where.c_str()) != 0 || ::setrlimit (RLIMIT_CORE, &noCore) != 0
+                || (setup.fileSizeLimit != RLIM_INFINITY && ::setrlimit (RLIMIT_FSIZE, &fileSize) != 0))
                 ::_exit (126);
 
             if ((setup.standardInput >= 0 && ::dup2 (setup.standardInput, STDIN_FILENO) < 0)
@@ -640,6 +647,7 @@ TEST_F (RenderOutputs, AnInterruptWhileTheOutputIsWrittenRemovesTheTemporaryFile
         { SIGINT, "long.wav", "32f" },
         { SIGTERM, "long.flac", "16" },
         { SIGHUP, "long.wav", "24" },   // a closed terminal or a dropped session
+        { SIGQUIT, "long.wav", "16" },  // Ctrl-\ at a terminal
     };
 
     for (const auto& c : cases)
@@ -889,5 +897,43 @@ TEST_F (RenderOutputs, AnInputFromAPipeIsReadOnceAndATerminalIsRefusedRatherThan
             EXPECT_EQ (run.output().trimEnd(), "ondrel-render: " + given + c.refusal);
             EXPECT_EQ (listed (names), "");
         }
+    }
+}
+
+TEST_F (RenderOutputs, AnOutputPastTheFileSizeLimitIsRefusedWithTheLimitAndLeavesNothingBehind)
+{
+    // As `ulimit -f 64` sets it: 64 blocks of 1,024 bytes.
+    constexpr rlim_t limit = 64 * 1024;
+
+    struct Case { Writer writer; const char* fileName; };
+    const Case cases[] = {
+        { Writer::audio, "out.wav" },
+        { Writer::audio, "out.flac" },
+        { Writer::testSignal, "signal.wav" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (describe (c.writer)) + " to " + c.fileName);
+        ASSERT_GT (expectedFrom (c.writer, c.fileName).size(), (size_t) limit);
+
+        const auto place = folder / ("limited-" + juce::String (&c - cases));
+        ASSERT_TRUE (place.createDirectory());
+        const auto target = place.getChildFile (c.fileName);
+        ASSERT_TRUE (target.replaceWithData (oldContent.data(), oldContent.size()));
+        const auto before = Found::at (target.getFullPathName());
+
+        RunSetup setup;
+        setup.fileSizeLimit = limit;
+        ToolRun run (argumentsFor (c.writer, input().getFullPathName(), target.getFullPathName(), false, {}), place, setup);
+        ASSERT_GT (run.getPid(), 0);
+        ASSERT_TRUE (run.finishWithin (60000)) << "still running after 60 s";
+
+        EXPECT_EQ (run.exitCode(), 1) << run.output();
+        EXPECT_EQ (run.output().trimEnd(), "ondrel-render: writing " + target.getFullPathName() + " failed: "
+                                               + juce::String (std::strerror (EFBIG)) + " (the file-size limit, ulimit -f, is "
+                                               + juce::String ((int) limit) + " bytes)");
+        EXPECT_TRUE (Found::at (target.getFullPathName()) == before) << "what was there changed";
+        EXPECT_EQ (listed (namesIn (place)), c.fileName);
     }
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,20 @@ struct Destination
 juce::String reason (int error)
 {
     return std::strerror (error);
+}
+
+/** Why a write failed; a file-size limit is named with its size, since nothing else says where
+    the limit comes from.
+*/
+juce::String writeFailure (int error)
+{
+    struct rlimit limit {};
+
+    if (error != EFBIG || ::getrlimit (RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return reason (error);
+
+    return reason (error) + " (the file-size limit, ulimit -f, is " + juce::String ((juce::uint64) limit.rlim_cur)
+           + " bytes)";
 }
 
 juce::String folderOf (const juce::String& path)
@@ -187,7 +202,7 @@ bool finish (FileDescriptorOutputStream& stream, bool produced, const juce::Stri
 {
     if (const auto failure = stream.close(); failure != 0)
     {
-        error = "writing " + given + " failed: " + reason (failure);
+        error = "writing " + given + " failed: " + writeFailure (failure);
         return false;
     }
 
