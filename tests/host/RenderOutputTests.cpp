@@ -937,3 +937,83 @@ TEST_F (RenderOutputs, AnOutputPastTheFileSizeLimitIsRefusedWithTheLimitAndLeave
         EXPECT_EQ (listed (namesIn (place)), c.fileName);
     }
 }
+
+TEST_F (RenderOutputs, AnOutputNameOfAnyLegalLengthIsWrittenAndALongerOneIsRefusedBeforeTheRender)
+{
+    // NAME_MAX: a Linux file system takes names of up to 255 bytes.
+    constexpr int longest = 255;
+    const auto named = [] (int bytes, const juce::String& extension)
+    {
+        return juce::String::repeatedString ("a", bytes - (int) extension.getNumBytesAsUTF8()) + extension;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String fileName;
+        bool stateOnly;         // an extension only --save-state takes
+        const char* refusal;    // nullptr: written
+    };
+
+    const Case cases[] = {
+        { "249 bytes", named (249, ".wav"), false, nullptr },
+        { "the longest", named (longest, ".wav"), false, nullptr },
+        { "the longest, as FLAC", named (longest, ".flac"), false, nullptr },
+        { "254 bytes of two-byte characters", juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 125) + ".wav",
+          false, nullptr },
+        { "the longest, nearly all extension", "s." + juce::String::repeatedString ("x", longest - 2), true, nullptr },
+        { "a byte too long", named (longest + 1, ".wav"), false, "File name too long" },
+    };
+
+    int placeNumber = 0;
+
+    for (const auto writer : { Writer::audio, Writer::savedState, Writer::testSignal })
+    {
+        for (const auto& c : cases)
+        {
+            if (c.stateOnly && writer != Writer::savedState)
+                continue;
+
+            SCOPED_TRACE (juce::String (describe (writer)) + ": " + c.name);
+            const auto place = folder / ("named-" + juce::String (++placeNumber));
+            ASSERT_TRUE (place.createDirectory());
+            const auto target = place.getChildFile (c.fileName);
+
+            // The audio output's run saves the state too: that is written after the render and
+            // before the output, so a refusal that leaves no state came before the render.
+            juce::StringArray arguments;
+            if (writer == Writer::audio)
+                arguments = { "--save-state", place.getChildFile ("state.bin").getFullPathName() };
+
+            arguments.addArray (argumentsFor (writer, input().getFullPathName(), target.getFullPathName(), false,
+                                              place.getChildFile ("scratch.wav").getFullPathName()));
+
+            ToolRun run (arguments, place, false);
+            ASSERT_GT (run.getPid(), 0);
+            ASSERT_TRUE (run.finishWithin (60000)) << "still running after 60 s";
+
+            if (c.refusal != nullptr)
+            {
+                EXPECT_EQ (run.exitCode(), 1) << run.output();
+                EXPECT_TRUE (run.output().startsWith ("ondrel-render: cannot write " + target.getFullPathName())) << run.output();
+                EXPECT_TRUE (run.output().contains (c.refusal)) << run.output();
+                EXPECT_EQ (juce::StringArray::fromLines (run.output().trimEnd()).size(), 1) << run.output();
+                EXPECT_EQ (listed (namesIn (place)), "");
+                continue;
+            }
+
+            ASSERT_LE ((int) c.fileName.getNumBytesAsUTF8(), longest);
+            EXPECT_EQ (run.exitCode(), 0) << run.output();
+            EXPECT_TRUE (Found::at (target.getFullPathName()).content == expectedFrom (writer, c.fileName));
+
+            juce::StringArray expectedNames { c.fileName };
+            if (writer == Writer::audio)
+                expectedNames.add ("state.bin");
+            if (writer == Writer::savedState)
+                expectedNames.add ("scratch.wav");
+
+            expectedNames.sort (false);
+            EXPECT_EQ (listed (namesIn (place)), listed (expectedNames));
+        }
+    }
+}
