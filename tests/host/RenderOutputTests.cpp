@@ -1,5 +1,6 @@
 #include "MessagePump.h"
 #include "PrivateXDisplay.h"
+#include "RenderInputFiles.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -25,14 +27,29 @@ namespace
 {
 constexpr uid_t nobody = 65534;
 
+/** How a run is started, beyond its arguments. */
+struct RunSetup
+{
+    bool asNobody = false;              // every id dropped, from root
+    int standardInput = -1;             // -1: the test's own
+    int passedDescriptor = -1;          // handed to the run as descriptor `passedAs`, as a shell's <(...) does
+    int passedAs = -1;
+    rlim_t fileSizeLimit = RLIM_INFINITY;   // as `ulimit -f` sets it, in bytes
+};
+
 /** One run of the renderer in a child process of its own, in `folder`, with its output in a log
-    there: as a command typed at a shell, with SIGINT, SIGTERM and SIGHUP at their defaults; as nobody
-    (every id dropped) when asked.
+    there: as a command typed at a shell, with SIGINT, SIGTERM, SIGQUIT and SIGHUP at their
+    defaults and no core file; as nobody (every id dropped) when asked.
 */
 class ToolRun
 {
 public:
     ToolRun (const juce::StringArray& arguments, const juce::File& folder, bool asNobody)
+        : ToolRun (arguments, folder, RunSetup { asNobody })
+    {
+    }
+
+    ToolRun (const juce::StringArray& arguments, const juce::File& folder, const RunSetup& setup)
         : log (folder.getSiblingFile (folder.getFileName() + ".log"))
     {
         std::vector<std::string> words { ONDREL_RENDER_TOOL };
@@ -60,13 +77,22 @@ public:
             ::sigprocmask (SIG_SETMASK, &none, nullptr);
             std::signal (SIGINT, SIG_DFL);
             std::signal (SIGTERM, SIG_DFL);
+            std::signal (SIGQUIT, SIG_DFL);
             std::signal (SIGHUP, SIG_DFL);
 
+            const rlimit noCore { 0, 0 };
+            const rlimit fileSize { setup.fileSizeLimit, setup.fileSizeLimit };
+
             if (::dup2 (logDescriptor, STDOUT_FILENO) < 0 || ::dup2 (logDescriptor, STDERR_FILENO) < 0
-                || ::chdir (where.c_str()) != 0)
+                || ::chdir (where.c_str()) != 0 || ::setrlimit (RLIMIT_CORE, &noCore) != 0
+                || (setup.fileSizeLimit != RLIM_INFINITY && ::setrlimit (RLIMIT_FSIZE, &fileSize) != 0))
                 ::_exit (126);
 
-            if (asNobody && (::setgroups (0, nullptr) != 0 || ::setgid (nobody) != 0 || ::setuid (nobody) != 0))
+            if ((setup.standardInput >= 0 && ::dup2 (setup.standardInput, STDIN_FILENO) < 0)
+                || (setup.passedDescriptor >= 0 && ::dup2 (setup.passedDescriptor, setup.passedAs) < 0))
+                ::_exit (126);
+
+            if (setup.asNobody && (::setgroups (0, nullptr) != 0 || ::setgid (nobody) != 0 || ::setuid (nobody) != 0))
                 ::_exit (125);
 
             ::execv (argv[0], argv.data());
@@ -102,6 +128,21 @@ public:
         }
 
         return status;
+    }
+
+    /** Waits for the end until the deadline; whether it came. A run still going then is ended
+        when the ToolRun goes.
+    */
+    bool finishWithin (int timeoutMs)
+    {
+        return pumpMessagesUntil ([this]
+        {
+            int result = 0;
+            if (status < 0 && ::waitpid (pid, &result, WNOHANG) == pid)
+                status = result;
+
+            return status >= 0 || pid <= 0;
+        }, timeoutMs);
     }
 
     /** The exit code, or -1 when the run did not exit by itself. */
@@ -178,6 +219,63 @@ private:
     std::atomic<bool> writerGone { false };
     std::string bytes;
     std::thread thread;
+};
+
+/** Sends bytes into a pipe from a process of its own and goes, as `cat FILE |` or
+    `cat FILE > PIPE` does, so a reader that opens the pipe again later finds no one writing.
+*/
+class PipeWriter
+{
+public:
+    /** Into a named pipe, opened as a shell's redirection opens it: once a reader has it open. */
+    PipeWriter (const juce::File& namedPipe, const std::string& bytes)
+        : PipeWriter (-1, namedPipe.getFullPathName().toStdString(), bytes)
+    {
+    }
+
+    /** Into the write end of a pipe. */
+    PipeWriter (int descriptor, const std::string& bytes)
+        : PipeWriter (descriptor, std::string(), bytes)
+    {
+    }
+
+    ~PipeWriter()
+    {
+        if (pid > 0)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
+    }
+
+private:
+    PipeWriter (int descriptor, const std::string& path, const std::string& bytes)
+    {
+        pid = ::fork();
+
+        // Only what is safe after a fork runs in the child.
+        if (pid == 0)
+        {
+            const auto out = path.empty() ? descriptor : ::open (path.c_str(), O_WRONLY);
+            size_t done = 0;
+
+            while (out >= 0 && done < bytes.size())
+            {
+                const auto written = ::write (out, bytes.data() + done, bytes.size() - done);
+
+                if (written > 0)
+                    done += (size_t) written;
+                else if (written < 0 && errno != EINTR)
+                    break;
+            }
+
+            ::_exit (done == bytes.size() ? 0 : 1);
+        }
+    }
+
+    pid_t pid = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (PipeWriter)
 };
 
 /** What a path is now, without following a link at it. */
@@ -549,6 +647,7 @@ TEST_F (RenderOutputs, AnInterruptWhileTheOutputIsWrittenRemovesTheTemporaryFile
         { SIGINT, "long.wav", "32f" },
         { SIGTERM, "long.flac", "16" },
         { SIGHUP, "long.wav", "24" },   // a closed terminal or a dropped session
+        { SIGQUIT, "long.wav", "16" },  // Ctrl-\ at a terminal
     };
 
     for (const auto& c : cases)
@@ -654,4 +753,267 @@ TEST_F (RenderOutputs, AnXServerThatGoesAwayDuringTheRenderEndsNothing)
     // The whole render: 600 s at 44.1 kHz of stereo 32-bit float after a 58-byte header.
     constexpr juce::int64 frames = 600 * 44100;
     EXPECT_EQ (target.getSize(), 58 + frames * 2 * 4);
+}
+
+TEST_F (RenderOutputs, AnInputFromAPipeIsReadOnceAndATerminalIsRefusedRatherThanWaitedFor)
+{
+    const auto bytesOf = [] (const juce::File& file) { return Found::at (file.getFullPathName()).content; };
+    const auto flac = folder / "signal.flac";
+    ToolRun flacRun ({ "--generate-test-signal", "1", "--bits", "16", flac.getFullPathName() }, folder.get(), false);
+    ASSERT_EQ (flacRun.exitCode(), 0) << flacRun.output();
+    const auto ogg = folder / "signal.ogg";
+    ASSERT_TRUE (encodeOggVorbis (input(), ogg));
+
+    // The 1 s stereo 32-bit float WAV cut to 1,000 bytes keeps the whole frames after its header.
+    const auto wav = bytesOf (input());
+    const auto dataStart = wav.find ("data") + 8;
+    ASSERT_LT (dataStart, (size_t) 1000);
+    const auto framesKept = (1000 - dataStart) / (2 * 4);
+    const auto oggBytes = bytesOf (ogg);
+
+    enum class Feed
+    {
+        namedPipe,             // mkfifo, written by `cat FILE > PIPE`
+        standardInput,         // `cat FILE | ondrel-render /dev/stdin ...`
+        processSubstitution,   // `ondrel-render <(cat FILE) ...`
+        terminal               // `ondrel-render /dev/stdin ...` typed at a terminal
+    };
+
+    struct Case
+    {
+        const char* name;
+        Feed feed;
+        std::string bytes;
+        juce::File asFile;      // the same input as a file, rendered for comparison; none: refused
+        juce::String refusal;   // after the name the input is given by
+    };
+
+    const Case cases[] = {
+        { "WAV through a named pipe", Feed::namedPipe, wav, input(), {} },
+        { "FLAC on standard input", Feed::standardInput, bytesOf (flac), flac, {} },
+        { "Ogg Vorbis from a shell's <(...)", Feed::processSubstitution, oggBytes, ogg, {} },
+        { "WAV cut short, through a named pipe", Feed::namedPipe, wav.substr (0, 1000), {},
+          " is cut short: its header promises 44100 frames but only " + juce::String ((int) framesKept) + " are present" },
+        { "Ogg Vorbis without its last byte, on standard input", Feed::standardInput, oggBytes.substr (0, oggBytes.size() - 1), {},
+          " is cut short: its Ogg stream stops without the page that marks its end" },
+        { "a terminal as standard input", Feed::terminal, {}, {},
+          " is a terminal or another character device, not an audio file; give its file, or pipe the audio in" },
+    };
+
+    struct Descriptor
+    {
+        int value = -1;
+        ~Descriptor() { if (value >= 0) ::close (value); }
+    };
+
+    int placeNumber = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto place = folder / ("piped-" + juce::String (++placeNumber));
+        ASSERT_TRUE (place.createDirectory());
+        const auto output = place.getChildFile ("out.wav");
+
+        std::string expected;
+        if (c.asFile != juce::File())
+        {
+            const auto fromFile = folder / ("from-file-" + juce::String (placeNumber) + ".wav");
+            ToolRun run ({ c.asFile.getFullPathName(), fromFile.getFullPathName() }, folder.get(), false);
+            ASSERT_EQ (run.exitCode(), 0) << run.output();
+            expected = bytesOf (fromFile);
+        }
+
+        RunSetup setup;
+        juce::String given = "/dev/stdin";
+        std::unique_ptr<PipeWriter> writer;
+        Descriptor reading, writing, terminal;
+
+        switch (c.feed)
+        {
+            case Feed::namedPipe:
+            {
+                const auto pipe = place.getChildFile ("pipe");
+                ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+                writer = std::make_unique<PipeWriter> (pipe, c.bytes);
+                given = pipe.getFullPathName();
+                break;
+            }
+            case Feed::standardInput:
+            case Feed::processSubstitution:
+            {
+                int ends[2] = { -1, -1 };
+                ASSERT_EQ (::pipe2 (ends, O_CLOEXEC), 0);
+                reading.value = ends[0];
+                writing.value = ends[1];
+                writer = std::make_unique<PipeWriter> (writing.value, c.bytes);
+                ::close (std::exchange (writing.value, -1));
+
+                if (c.feed == Feed::standardInput)
+                {
+                    setup.standardInput = reading.value;
+                }
+                else
+                {
+                    // Where bash puts the first <(...).
+                    setup.passedDescriptor = reading.value;
+                    setup.passedAs = 63;
+                    given = "/dev/fd/63";
+                }
+                break;
+            }
+            case Feed::terminal:
+            {
+                // A terminal nobody types at, held open so that reading it waits.
+                terminal.value = ::posix_openpt (O_RDWR | O_NOCTTY | O_CLOEXEC);
+                char name[256] {};
+                ASSERT_GE (terminal.value, 0);
+                ASSERT_EQ (::grantpt (terminal.value), 0);
+                ASSERT_EQ (::unlockpt (terminal.value), 0);
+                ASSERT_EQ (::ptsname_r (terminal.value, name, sizeof (name)), 0);
+                reading.value = ::open (name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+                ASSERT_GE (reading.value, 0);
+                setup.standardInput = reading.value;
+                break;
+            }
+        }
+
+        ToolRun run ({ given, output.getFullPathName() }, place, setup);
+        ASSERT_GT (run.getPid(), 0);
+        ASSERT_TRUE (run.finishWithin (60000)) << "still waiting for its input after 60 s";
+
+        auto names = namesIn (place);
+        names.removeString ("pipe");
+
+        if (c.refusal.isEmpty())
+        {
+            EXPECT_EQ (run.exitCode(), 0) << run.output();
+            EXPECT_TRUE (bytesOf (output) == expected) << "not what the same input gives as a file";
+            EXPECT_EQ (listed (names), "out.wav");
+        }
+        else
+        {
+            EXPECT_EQ (run.exitCode(), 1) << run.output();
+            EXPECT_EQ (run.output().trimEnd(), "ondrel-render: " + given + c.refusal);
+            EXPECT_EQ (listed (names), "");
+        }
+    }
+}
+
+TEST_F (RenderOutputs, AnOutputPastTheFileSizeLimitIsRefusedWithTheLimitAndLeavesNothingBehind)
+{
+    // As `ulimit -f 64` sets it: 64 blocks of 1,024 bytes.
+    constexpr rlim_t limit = 64 * 1024;
+
+    struct Case { Writer writer; const char* fileName; };
+    const Case cases[] = {
+        { Writer::audio, "out.wav" },
+        { Writer::audio, "out.flac" },
+        { Writer::testSignal, "signal.wav" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (describe (c.writer)) + " to " + c.fileName);
+        ASSERT_GT (expectedFrom (c.writer, c.fileName).size(), (size_t) limit);
+
+        const auto place = folder / ("limited-" + juce::String (&c - cases));
+        ASSERT_TRUE (place.createDirectory());
+        const auto target = place.getChildFile (c.fileName);
+        ASSERT_TRUE (target.replaceWithData (oldContent.data(), oldContent.size()));
+        const auto before = Found::at (target.getFullPathName());
+
+        RunSetup setup;
+        setup.fileSizeLimit = limit;
+        ToolRun run (argumentsFor (c.writer, input().getFullPathName(), target.getFullPathName(), false, {}), place, setup);
+        ASSERT_GT (run.getPid(), 0);
+        ASSERT_TRUE (run.finishWithin (60000)) << "still running after 60 s";
+
+        EXPECT_EQ (run.exitCode(), 1) << run.output();
+        EXPECT_EQ (run.output().trimEnd(), "ondrel-render: writing " + target.getFullPathName() + " failed: "
+                                               + juce::String (std::strerror (EFBIG)) + " (the file-size limit, ulimit -f, is "
+                                               + juce::String ((int) limit) + " bytes)");
+        EXPECT_TRUE (Found::at (target.getFullPathName()) == before) << "what was there changed";
+        EXPECT_EQ (listed (namesIn (place)), c.fileName);
+    }
+}
+
+TEST_F (RenderOutputs, AnOutputNameOfAnyLegalLengthIsWrittenAndALongerOneIsRefusedBeforeTheRender)
+{
+    // NAME_MAX: a Linux file system takes names of up to 255 bytes.
+    constexpr int longest = 255;
+    const auto named = [] (int bytes, const juce::String& extension)
+    {
+        return juce::String::repeatedString ("a", bytes - (int) extension.getNumBytesAsUTF8()) + extension;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String fileName;
+        bool stateOnly;         // an extension only --save-state takes
+        const char* refusal;    // nullptr: written
+    };
+
+    const Case cases[] = {
+        { "249 bytes", named (249, ".wav"), false, nullptr },
+        { "the longest", named (longest, ".wav"), false, nullptr },
+        { "the longest, as FLAC", named (longest, ".flac"), false, nullptr },
+        { "254 bytes of two-byte characters", juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 125) + ".wav",
+          false, nullptr },
+        { "the longest, nearly all extension", "s." + juce::String::repeatedString ("x", longest - 2), true, nullptr },
+        { "a byte too long", named (longest + 1, ".wav"), false, "File name too long" },
+    };
+
+    int placeNumber = 0;
+
+    for (const auto writer : { Writer::audio, Writer::savedState, Writer::testSignal })
+    {
+        for (const auto& c : cases)
+        {
+            if (c.stateOnly && writer != Writer::savedState)
+                continue;
+
+            SCOPED_TRACE (juce::String (describe (writer)) + ": " + c.name);
+            const auto place = folder / ("named-" + juce::String (++placeNumber));
+            ASSERT_TRUE (place.createDirectory());
+            const auto target = place.getChildFile (c.fileName);
+
+            // The audio output's run saves the state too: that is written after the render and
+            // before the output, so a refusal that leaves no state came before the render.
+            juce::StringArray arguments;
+            if (writer == Writer::audio)
+                arguments = { "--save-state", place.getChildFile ("state.bin").getFullPathName() };
+
+            arguments.addArray (argumentsFor (writer, input().getFullPathName(), target.getFullPathName(), false,
+                                              place.getChildFile ("scratch.wav").getFullPathName()));
+
+            ToolRun run (arguments, place, false);
+            ASSERT_GT (run.getPid(), 0);
+            ASSERT_TRUE (run.finishWithin (60000)) << "still running after 60 s";
+
+            if (c.refusal != nullptr)
+            {
+                EXPECT_EQ (run.exitCode(), 1) << run.output();
+                EXPECT_TRUE (run.output().startsWith ("ondrel-render: cannot write " + target.getFullPathName())) << run.output();
+                EXPECT_TRUE (run.output().contains (c.refusal)) << run.output();
+                EXPECT_EQ (juce::StringArray::fromLines (run.output().trimEnd()).size(), 1) << run.output();
+                EXPECT_EQ (listed (namesIn (place)), "");
+                continue;
+            }
+
+            ASSERT_LE ((int) c.fileName.getNumBytesAsUTF8(), longest);
+            EXPECT_EQ (run.exitCode(), 0) << run.output();
+            EXPECT_TRUE (Found::at (target.getFullPathName()).content == expectedFrom (writer, c.fileName));
+
+            juce::StringArray expectedNames { c.fileName };
+            if (writer == Writer::audio)
+                expectedNames.add ("state.bin");
+            if (writer == Writer::savedState)
+                expectedNames.add ("scratch.wav");
+
+            expectedNames.sort (false);
+            EXPECT_EQ (listed (namesIn (place)), listed (expectedNames));
+        }
+    }
 }

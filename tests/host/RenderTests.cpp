@@ -1,3 +1,4 @@
+#include "RenderInputFiles.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 
 #include <sys/inotify.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
@@ -719,6 +721,10 @@ TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExitAndHarmNoFile)
     // A header with a data chunk of no frames.
     ASSERT_TRUE (writePcmWav (folder / "silent.wav", 2, 16, 44100, {}));
 
+    // Two links that lead to each other.
+    ASSERT_EQ (::symlink ("loop-b", (folder / "loop-a").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("loop-a", (folder / "loop-b").getFullPathName().toRawUTF8()), 0);
+
     const auto path = [this] (const char* name) { return (folder / name).getFullPathName(); };
 
     struct Case { const char* name; juce::StringArray arguments; juce::String mentions; };
@@ -753,6 +759,8 @@ TEST_F (RenderTool, ErrorsGiveOneLineAndAFailingExitAndHarmNoFile)
         { "state of another plug-in", { "--state", path ("foreign.bin"), input, output }, "another_plugin" },
         { "input cut short", { path ("cut.wav"), output }, "only " + juce::String (framesPresent) + " are present" },
         { "input with no frames", { path ("silent.wav"), output }, "no audio frames" },
+        { "input in a loop of symbolic links", { path ("loop-a"), output },
+          "cannot read " + path ("loop-a") + ": " + juce::String (std::strerror (ELOOP)) },
     };
 
     for (const auto& c : cases)
@@ -949,6 +957,46 @@ TEST_F (RenderTool, RefusesWhatIsReallyWrongWithAPresetAFormatOrAnInput)
     {
         SCOPED_TRACE (c.name);
         expectRefusal (c.arguments, c.mentions, folder.get());
+    }
+}
+
+TEST_F (RenderTool, RefusesAnOggStreamCutBeforeThePageThatEndsIt)
+{
+    // Two seconds at 44.1 kHz, from a writer that ends the stream as every encoder does.
+    constexpr size_t frames = 2 * 44100;
+    const auto wav = folder / "signal.wav";
+    const auto generated = runTool ({ "--generate-test-signal", "2", "--bits", "16", wav.getFullPathName() });
+    ASSERT_EQ (generated.exitCode, 0) << generated.output;
+    const auto ogg = folder / "signal.ogg";
+    ASSERT_TRUE (encodeOggVorbis (wav, ogg));
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (ogg.loadFileAsData (whole));
+
+    // The whole stream renders, every frame of it.
+    EXPECT_EQ (render (ogg, {}, "whole.wav").numFrames(), frames);
+    ASSERT_TRUE ((folder / "whole.wav").deleteFile());
+
+    struct Case { const char* name; size_t keptBytes; };
+    const Case cases[] = {
+        { "one byte off the end", whole.getSize() - 1 },
+        { "cut at 90 %", whole.getSize() * 9 / 10 },
+        { "cut at 50 %", whole.getSize() / 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto cut = folder / "cut.ogg";
+        ASSERT_TRUE (cut.replaceWithData (whole.getData(), c.keptBytes));
+        const auto filesBefore = listFiles (folder.get());
+        const auto run = runTool ({ cut.getFullPathName(), (folder / "out.wav").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+
+        const auto lines = linesOf (run.output);
+        ASSERT_EQ (lines.size(), 1) << run.output;
+        EXPECT_EQ (lines[0], "ondrel-render: " + cut.getFullPathName()
+                                 + " is cut short: its Ogg stream stops without the page that marks its end");
+        EXPECT_EQ (listFiles (folder.get()), filesBefore);
     }
 }
 

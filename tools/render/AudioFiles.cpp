@@ -1,6 +1,7 @@
 #include "tools/render/AudioFiles.h"
 
 #include "tools/render/FramesPresent.h"
+#include "tools/render/InputSource.h"
 #include "tools/render/RenderOutputFile.h"
 #include "tools/render/WavEncoder.h"
 
@@ -20,13 +21,13 @@ struct OpenedFile
     std::unique_ptr<juce::AudioFormatReader> reader;
 };
 
-OpenedFile open (juce::AudioFormatManager& formats, const juce::File& file)
+OpenedFile open (juce::AudioFormatManager& formats, const InputSource& source)
 {
     for (auto* format : formats)
     {
-        auto stream = std::make_unique<juce::FileInputStream> (file);
+        auto stream = source.open();
 
-        if (! stream->openedOk())
+        if (stream == nullptr)
             return {};
 
         if (std::unique_ptr<juce::AudioFormatReader> reader { format->createReaderFor (stream.release(), true) })
@@ -55,12 +56,17 @@ struct WideWav
     juce::int64 dataSize = 0;     // as the header says
 };
 
-/** The layout of `file` when it is a WAV file with samples wider than 32 bits, else nothing. */
-std::optional<WideWav> readWideWavHeader (const juce::File& file)
+/** The layout of `source` when it is a WAV file with samples wider than 32 bits, else nothing. */
+std::optional<WideWav> readWideWavHeader (const InputSource& source)
 {
-    juce::FileInputStream stream (file);
+    const auto opened = source.open();
 
-    if (! stream.openedOk() || stream.readInt() != (int) juce::ByteOrder::littleEndianInt ("RIFF"))
+    if (opened == nullptr)
+        return {};
+
+    auto& stream = *opened;
+
+    if (stream.readInt() != (int) juce::ByteOrder::littleEndianInt ("RIFF"))
         return {};
 
     stream.skipNextBytes (4);
@@ -113,9 +119,9 @@ std::optional<WideWav> readWideWavHeader (const juce::File& file)
 }
 
 /** Reads a 64-bit float WAV file, which JUCE's reader refuses; false with a reason otherwise. */
-bool readWideWav (const juce::File& file, const WideWav& layout, InputAudio& input, juce::String& error)
+bool readWideWav (const InputSource& source, const WideWav& layout, InputAudio& input, juce::String& error)
 {
-    const auto path = file.getFullPathName();
+    const auto path = source.getFile().getFullPathName();
     const auto description = describeInputFormat (layout.bitsPerSample, layout.isFloatingPoint);
 
     if (! layout.isFloatingPoint || layout.bitsPerSample != 64)
@@ -139,7 +145,7 @@ bool readWideWav (const juce::File& file, const WideWav& layout, InputAudio& inp
 
     const auto frameSize = (juce::int64) layout.numChannels * 8;
     const auto promised = layout.dataSize / frameSize;
-    const auto present = juce::jmax ((juce::int64) 0, file.getSize() - layout.dataStart) / frameSize;
+    const auto present = juce::jmax ((juce::int64) 0, source.getSize() - layout.dataStart) / frameSize;
 
     if (promised <= 0)
     {
@@ -160,10 +166,17 @@ bool readWideWav (const juce::File& file, const WideWav& layout, InputAudio& inp
         return false;
     }
 
-    juce::FileInputStream fileStream (file);
-    juce::BufferedInputStream stream (fileStream, 1 << 16);
+    auto opened = source.open();
 
-    if (! fileStream.openedOk() || ! stream.setPosition (layout.dataStart))
+    if (opened == nullptr)
+    {
+        error = "reading " + path + " failed";
+        return false;
+    }
+
+    juce::BufferedInputStream stream (opened.release(), 1 << 16, true);
+
+    if (! stream.setPosition (layout.dataStart))
     {
         error = "reading " + path + " failed";
         return false;
@@ -261,33 +274,19 @@ bool writeFlacStream (juce::OutputStream& stream, const juce::AudioBuffer<float>
 bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& error)
 {
     const auto path = file.getFullPathName();
+    const auto source = InputSource::take (file, error);
 
-    if (file.isDirectory())
-    {
-        error = path + " is a directory, not an audio file";
+    if (! source.has_value())
         return false;
-    }
-
-    if (! file.existsAsFile())
-    {
-        error = "no input file at " + path;
-        return false;
-    }
-
-    if (! file.hasReadAccess())
-    {
-        error = "cannot read " + path;
-        return false;
-    }
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const auto opened = open (formats, file);
+    const auto opened = open (formats, *source);
 
     if (opened.reader == nullptr)
     {
-        if (const auto wide = readWideWavHeader (file))
-            return readWideWav (file, *wide, input, error);
+        if (const auto wide = readWideWavHeader (*source))
+            return readWideWav (*source, *wide, input, error);
 
         error = path + " is not an audio file this tool can read; it reads " + readableFormats;
         return false;
@@ -298,6 +297,12 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
     if (reader.numChannels < 1 || reader.numChannels > 2)
     {
         error = path + " has " + juce::String (channelCountOf (reader)) + " channels; the plug-in takes mono or stereo";
+        return false;
+    }
+
+    if (! FramesPresent::reachesItsEnd (*opened.format, *source))
+    {
+        error = path + " is cut short: its Ogg stream stops without the page that marks its end";
         return false;
     }
 
@@ -314,7 +319,7 @@ bool AudioFiles::read (const juce::File& file, InputAudio& input, juce::String& 
     }
 
     // Only frames the file has shown are allocated, whatever its header claims.
-    if (const auto present = FramesPresent::count (*opened.format, file, reader.lengthInSamples);
+    if (const auto present = FramesPresent::count (*opened.format, *source, reader.lengthInSamples);
         present >= 0 && present < reader.lengthInSamples)
     {
         error = path + " is cut short: its header promises " + juce::String (reader.lengthInSamples)

@@ -19,8 +19,9 @@ struct InputAudio
 /** Reads and writes the renderer's audio files. */
 struct AudioFiles
 {
-    /** The whole file, or false with a one-line reason in `error`. A file whose audio ends
-        before its header says, or that holds no frames, is refused rather than padded.
+    /** The whole file, or false with a one-line reason in `error`. A pipe is read once, to its
+        end. A file whose audio ends before its header says, an Ogg stream without its end, or a
+        file that holds no frames is refused rather than padded.
     */
     static bool read (const juce::File& file, InputAudio& input, juce::String& error);
 

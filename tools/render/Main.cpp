@@ -11,6 +11,7 @@
 #include "tools/render/StateFile.h"
 #include "tools/render/TestSignal.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <new>
@@ -292,6 +293,10 @@ int main (int argc, char** argv)
     // refuse at once, so nothing connects, and an X server that goes away (a closed ssh
     // session's forwarding) cannot end a render half way and leave its file behind.
     ::setenv ("DISPLAY", "none", 1);
+
+    // Past the file-size limit (ulimit -f) a write then fails with EFBIG, which the writer reports
+    // after removing its temporary file, rather than the signal ending the run and leaving it.
+    std::signal (SIGXFSZ, SIG_IGN);
 
     const juce::ScopedJuceInitialiser_GUI juce;
 

@@ -62,7 +62,8 @@ juce::String RenderOptions::getUsage()
            "                      writes a stereo test signal of up to 600 s: a chord with a noise burst\n"
            "  --                  ends the options, so a file's name may start with -\n"
            "\n"
-           "Inputs, mono or stereo: " + juce::String (AudioFiles::readableFormats).replace ("), ", "),\n  ") + ".\n"
+           "Inputs, mono or stereo: " + juce::String (AudioFiles::readableFormats).replace ("), ", "),\n  ")
+           + ", from a file or a pipe\n  (/dev/stdin, <(...)), which is read once, to its end.\n"
            "Outputs: FLAC when the output's name ends in .flac, WAV when it ends in .wav or has no\n"
            "extension (/dev/null, a pipe); other extensions are refused.\n"
            "A fresh instance starts from the installed \"Driftwater\" preset when there is one.\n"

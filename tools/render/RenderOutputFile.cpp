@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,20 @@ struct Destination
 juce::String reason (int error)
 {
     return std::strerror (error);
+}
+
+/** Why a write failed; a file-size limit is named with its size, since nothing else says where
+    the limit comes from.
+*/
+juce::String writeFailure (int error)
+{
+    struct rlimit limit {};
+
+    if (error != EFBIG || ::getrlimit (RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return reason (error);
+
+    return reason (error) + " (the file-size limit, ulimit -f, is " + juce::String ((juce::uint64) limit.rlim_cur)
+           + " bytes)";
 }
 
 juce::String folderOf (const juce::String& path)
@@ -152,16 +167,39 @@ bool locate (const juce::File& target, Destination& destination, juce::String& e
     return true;
 }
 
-/** A new hidden file beside `path`, as `.NAME_tempXXXXXXXX.EXT`; its descriptor, or -1 with errno. */
-int createBeside (const juce::String& path, juce::String& temporary)
+/** `.NAME_tempXXXXXXXX.EXT` beside `path`. NAME is cut short (between characters) so that the
+    name fits in the folder beside any name the folder takes; an extension that leaves no room is
+    dropped.
+*/
+juce::String temporaryBeside (const juce::String& path)
 {
     const juce::File file (path);
+    const auto folder = folderOf (path);
+    const auto folderLongest = ::pathconf (folder.toRawUTF8(), _PC_NAME_MAX);
+    const auto longest = (size_t) (folderLongest > 0 ? folderLongest : NAME_MAX);
+    const auto tag = "_temp" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+    const auto bytes = [] (const juce::String& text) { return text.getNumBytesAsUTF8(); };
+    auto extension = file.getFileExtension();
+
+    if (1 + bytes (tag) + bytes (extension) > longest)
+        extension.clear();
+
+    auto name = file.getFileNameWithoutExtension();
+
+    while (name.isNotEmpty() && 1 + bytes (name) + bytes (tag) + bytes (extension) > longest)
+        name = name.dropLastCharacters (1);
+
+    return folder + "/." + name + tag + extension;
+}
+
+/** A new hidden file beside `path`, named by temporaryBeside; its descriptor, or -1 with errno. */
+int createBeside (const juce::String& path, juce::String& temporary)
+{
     constexpr int attempts = 100;
 
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
-        temporary = folderOf (path) + "/." + file.getFileNameWithoutExtension() + "_temp"
-                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + file.getFileExtension();
+        temporary = temporaryBeside (path);
 
         const auto descriptor = ::open (temporary.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
@@ -187,7 +225,7 @@ bool finish (FileDescriptorOutputStream& stream, bool produced, const juce::Stri
 {
     if (const auto failure = stream.close(); failure != 0)
     {
-        error = "writing " + given + " failed: " + reason (failure);
+        error = "writing " + given + " failed: " + writeFailure (failure);
         return false;
     }
 

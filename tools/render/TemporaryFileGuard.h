@@ -7,9 +7,9 @@
 namespace ondrel
 {
 
-/** While it lives, an interrupt (SIGINT, SIGTERM, or SIGHUP from a closed terminal or a dropped
-    session) first removes the temporary file it watches and then ends the process as the signal
-    would have, so Ctrl-C leaves no half-written file behind.
+/** While it lives, an interrupt (SIGINT, SIGTERM, SIGQUIT from Ctrl-\, or SIGHUP from a closed
+    terminal or a dropped session) first removes the temporary file it watches and then ends the
+    process as the signal would have, so Ctrl-C leaves no half-written file behind.
     Made before the file is created: an interrupt that comes while the file is being created
     waits until `watch` names it (or the guard goes), so no moment leaves it behind. A signal the
     process was started ignoring stays ignored. One guard at a time.
@@ -33,7 +33,7 @@ private:
         bool installed = false;
     };
 
-    Taken taken[3] { { SIGINT }, { SIGTERM }, { SIGHUP } };
+    Taken taken[4] { { SIGINT }, { SIGTERM }, { SIGQUIT }, { SIGHUP } };
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryFileGuard)
 };
