@@ -74,3 +74,24 @@ TEST (BundleTeardown, InstancesReleasedInEitherOrderOnSeveralHostThreadsAtOnce)
         EXPECT_FALSE (run.output.contains ("ThreadSanitizer")) << run.output;
     }
 }
+
+// A host that makes only components (no edit controller, no processing) may make and release
+// them on two threads at once with pauses of at most 2 ms. Whichever instance stops the plug-in's
+// message thread, the next one made on either thread must get one that takes its messages: an
+// instance that cannot reach it hangs as it is made, which the deadline catches.
+TEST (BundleTeardown, ComponentsMadeAndReleasedOnTwoHostThreadsWithShortPauses)
+{
+    const int threads = 2;
+    const int componentsPerThread = 100;
+    TemporaryHome home;
+
+    const auto run = runProgram ({ ONDREL_BUNDLE_TEARDOWN_TOOL, "component-only", juce::String (threads),
+                                   juce::String (componentsPerThread), ondrel::getBuiltBundle().getFullPathName() },
+                                 180000);
+
+    EXPECT_TRUE (run.finishedInTime) << run.output;
+    EXPECT_EQ (run.exitCode, 0u) << run.output;
+    EXPECT_TRUE (run.output.contains ("released " + juce::String (threads * componentsPerThread))) << run.output;
+    EXPECT_FALSE (run.output.contains ("JUCE Assertion failure")) << run.output;
+    EXPECT_FALSE (run.output.contains ("ThreadSanitizer")) << run.output;
+}

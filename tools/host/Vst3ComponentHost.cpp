@@ -423,7 +423,7 @@ bool Vst3ComponentHost::load (const juce::File& bundle, juce::String& error)
     return module != nullptr && load (std::move (module), error);
 }
 
-bool Vst3ComponentHost::load (std::shared_ptr<Module> module, juce::String& error)
+bool Vst3ComponentHost::loadComponent (std::shared_ptr<Module> module, juce::String& error)
 {
     impl->module = std::move (module);
     auto& factory = impl->module->getFactory();
@@ -442,6 +442,15 @@ bool Vst3ComponentHost::load (std::shared_ptr<Module> module, juce::String& erro
         return false;
     }
 
+    return true;
+}
+
+bool Vst3ComponentHost::load (std::shared_ptr<Module> module, juce::String& error)
+{
+    if (! loadComponent (std::move (module), error))
+        return false;
+
+    auto& factory = impl->module->getFactory();
     TUID controllerId;
 
     if (impl->component->getControllerClassId (controllerId) == kResultOk)

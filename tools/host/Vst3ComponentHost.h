@@ -72,6 +72,10 @@ public:
     /** Creates, initialises and connects one instance from a module already loaded. */
     bool load (std::shared_ptr<Module> module, juce::String& error);
 
+    /** Creates and initialises only the instance's component, as a host that neither shows nor
+        automates the plug-in may; release() then terminates and releases it alone. */
+    bool loadComponent (std::shared_ptr<Module> module, juce::String& error);
+
     /** Disconnects the parts, then terminates and releases them in this order. */
     void release (Teardown order);
 
