@@ -22,10 +22,38 @@ bool containsDigit (const String& text)
 } // namespace
 
 //==============================================================================
+/** The typed-value field: a text editor that remembers whether JUCE last told it that it gained
+    the keyboard focus or that it lost it. */
+class QVRSlider::ValueEntryField : public TextEditor
+{
+public:
+    ValueEntryField() : TextEditor (String()) {}
+
+    bool believesItHasFocus() const noexcept { return toldFocused; }
+
+    void focusGained (FocusChangeType cause) override
+    {
+        toldFocused = true;
+        TextEditor::focusGained (cause);
+    }
+
+    void focusLost (FocusChangeType cause) override
+    {
+        toldFocused = false;
+        TextEditor::focusLost (cause);
+    }
+
+private:
+    bool toldFocused = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntryField)
+};
+
+//==============================================================================
 QVRSlider::QVRSlider()
     : Slider (RotaryVerticalDrag, NoTextBox)
 {
-    valueEntryEditor = std::make_unique<TextEditor> (String());
+    valueEntryEditor = std::make_unique<ValueEntryField>();
     valueEntryEditor->setSelectAllWhenFocused (true);
     valueEntryEditor->setInputRestrictions (0, "+-.0123456789");
     valueEntryEditor->setSize (40, 28);
@@ -45,6 +73,10 @@ QVRSlider::~QVRSlider()
 {
     // The bubble stamps its dismissal on this slider, so it goes while the slider is whole.
     ownBubble.reset();
+
+    if (watchingOutsideClicks)
+        Desktop::getInstance().removeGlobalMouseListener (&outsideClickWatcher);
+
     valueEntryEditor->removeListener (this);
     valueEntryEditor.reset();
 }
@@ -369,12 +401,7 @@ void QVRSlider::mouseDoubleClick (const MouseEvent& e)
         }
 
         field.setText (Slider::getTextFromValue ((double) (float) value), true);
-        field.setVisible (true);
-        field.toFront (false);
-
-        // Only a field on the screen can take the keyboard focus.
-        if (field.isShowing())
-            field.grabKeyboardFocus();
+        showValueEntry();
     }
     else if (doubleClickResets)
     {
@@ -425,10 +452,61 @@ String QVRSlider::getTextFromValue (double value)
     return Slider::getTextFromValue (value);
 }
 
+// Some window managers move the X focus to the host's window and back on every click (openbox
+// around Ardour's plug-in window does). JUCE then hands the focus back to the component that
+// held it before the click, this slider, after the double click gave it to the field, and tells
+// the field nothing; the field takes it back, so typing goes on in it.
+void QVRSlider::focusGained (FocusChangeType cause)
+{
+    Slider::focusGained (cause);
+
+    if (cause == focusChangedDirectly && valueEntryEditor->isVisible() && fieldBelievesItHasFocus())
+        valueEntryEditor->grabKeyboardFocus();
+}
+
 //==============================================================================
+void QVRSlider::showValueEntry()
+{
+    auto& field = *valueEntryEditor;
+    field.setVisible (true);
+    field.toFront (false);
+
+    // Only a field on the screen can take the keyboard focus.
+    if (field.isShowing())
+        field.grabKeyboardFocus();
+
+    // Under such a window manager a click elsewhere may leave the focus with the field, so the
+    // click itself closes it.
+    if (! watchingOutsideClicks)
+    {
+        Desktop::getInstance().addGlobalMouseListener (&outsideClickWatcher);
+        watchingOutsideClicks = true;
+    }
+}
+
 void QVRSlider::hideValueEntry()
 {
     valueEntryEditor->setVisible (false);
+
+    if (watchingOutsideClicks)
+    {
+        Desktop::getInstance().removeGlobalMouseListener (&outsideClickWatcher);
+        watchingOutsideClicks = false;
+    }
+}
+
+bool QVRSlider::fieldBelievesItHasFocus() const noexcept
+{
+    const auto* field = dynamic_cast<const ValueEntryField*> (valueEntryEditor.get());
+    return field != nullptr && field->believesItHasFocus();
+}
+
+void QVRSlider::OutsideClickWatcher::mouseDown (const MouseEvent& e)
+{
+    auto& field = *owner.valueEntryEditor;
+
+    if (field.isVisible() && e.eventComponent != &field && ! field.isParentOf (e.eventComponent))
+        owner.hideValueEntry();
 }
 
 void QVRSlider::globalFocusChanged (Component* focusedComponent)
