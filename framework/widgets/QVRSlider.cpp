@@ -75,7 +75,10 @@ QVRSlider::~QVRSlider()
     ownBubble.reset();
 
     if (watchingOutsideClicks)
+    {
         Desktop::getInstance().removeGlobalMouseListener (&outsideClickWatcher);
+        Desktop::getInstance().removeFocusChangeListener (this);
+    }
 
     valueEntryEditor->removeListener (this);
     valueEntryEditor.reset();
@@ -453,9 +456,10 @@ String QVRSlider::getTextFromValue (double value)
 }
 
 // Some window managers move the X focus to the host's window and back on every click (openbox
-// around Ardour's plug-in window does). JUCE then hands the focus back to the component that
-// held it before the click, this slider, after the double click gave it to the field, and tells
-// the field nothing; the field takes it back, so typing goes on in it.
+// around Ardour's plug-in window does). When it comes back, JUCE hands the focus to whichever
+// component held it before the click, without telling the field that took it meanwhile: this
+// slider after its own double click, or another control. The field takes it back at once when
+// it is this slider, and otherwise as soon as JUCE reports the change (globalFocusChanged).
 void QVRSlider::focusGained (FocusChangeType cause)
 {
     Slider::focusGained (cause);
@@ -476,10 +480,11 @@ void QVRSlider::showValueEntry()
         field.grabKeyboardFocus();
 
     // Under such a window manager a click elsewhere may leave the focus with the field, so the
-    // click itself closes it.
+    // click itself closes it; and focus taken from the field unseen is watched for.
     if (! watchingOutsideClicks)
     {
         Desktop::getInstance().addGlobalMouseListener (&outsideClickWatcher);
+        Desktop::getInstance().addFocusChangeListener (this);
         watchingOutsideClicks = true;
     }
 }
@@ -491,6 +496,7 @@ void QVRSlider::hideValueEntry()
     if (watchingOutsideClicks)
     {
         Desktop::getInstance().removeGlobalMouseListener (&outsideClickWatcher);
+        Desktop::getInstance().removeFocusChangeListener (this);
         watchingOutsideClicks = false;
     }
 }
@@ -511,9 +517,15 @@ void QVRSlider::OutsideClickWatcher::mouseDown (const MouseEvent& e)
 
 void QVRSlider::globalFocusChanged (Component* focusedComponent)
 {
-    const auto& field = *valueEntryEditor;
+    auto& field = *valueEntryEditor;
 
-    if (field.isVisible() && focusedComponent != &field && ! field.isParentOf (focusedComponent))
+    if (! field.isVisible() || focusedComponent == &field || field.isParentOf (focusedComponent))
+        return;
+
+    // A field that was never told it lost the focus had it taken unseen (see focusGained).
+    if (fieldBelievesItHasFocus())
+        field.grabKeyboardFocus();
+    else
         hideValueEntry();
 }
 

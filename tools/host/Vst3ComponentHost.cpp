@@ -514,18 +514,27 @@ bool Vst3ComponentHost::openEditor (Embedding embedding)
 
 std::optional<unsigned long> Vst3ComponentHost::getEditorTopLevelWindow() const
 {
-    if (impl->frame == nullptr || impl->frame->ardourWindow == nullptr)
+    if (impl->frame == nullptr)
         return {};
 
-    return impl->frame->ardourWindow->getTopLevel();
+    if (impl->frame->ardourWindow != nullptr)
+        return impl->frame->ardourWindow->getTopLevel();
+
+    return getEditorParentWindow();
 }
 
 std::optional<unsigned long> Vst3ComponentHost::getEditorParentWindow() const
 {
-    if (impl->frame == nullptr || impl->frame->ardourWindow == nullptr)
+    if (impl->frame == nullptr)
         return {};
 
-    return impl->frame->ardourWindow->getEditorParent();
+    if (impl->frame->ardourWindow != nullptr)
+        return impl->frame->ardourWindow->getEditorParent();
+
+    if (auto* handle = impl->frame->window.getWindowHandle())
+        return (unsigned long) (juce::pointer_sized_uint) handle;
+
+    return {};
 }
 
 bool Vst3ComponentHost::loadComponentState (const juce::MemoryBlock& state)

@@ -96,8 +96,8 @@ public:
         not show it. */
     bool openEditor (Embedding embedding = Embedding::juceWindow);
 
-    /** With the Ardour embedding, the X windows of the editor's top-level window and of the
-        child window that holds the editor; empty otherwise. */
+    /** The X windows of the editor's top-level window and of the window that holds the editor
+        (the same JUCE window without the Ardour embedding); empty while no editor is open. */
     std::optional<unsigned long> getEditorTopLevelWindow() const;
     std::optional<unsigned long> getEditorParentWindow() const;
 

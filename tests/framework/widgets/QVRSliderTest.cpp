@@ -478,33 +478,48 @@ TEST_F (SliderWindowTest, EscapeOrFocusElsewhereHidesTheFieldWithoutAChange)
 // window as each click comes and back once it is handled. JUCE then takes the focus from the
 // window and, when it comes back, hands it to the component that held it before the click.
 
-TEST_F (SliderWindowTest, FocusHandedBackToTheKnobAfterItsDoubleClickGoesOnToTheField)
+TEST_F (SliderWindowTest, FocusHandedBackAfterADoubleClickGoesOnToTheField)
 {
-    setRate (50.0f);
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    ASSERT_TRUE (pumpMessagesUntil ([&]
+    juce::TextButton otherControl;
+    window.addAndMakeVisible (otherControl);
+    otherControl.setBounds (0, 0, 50, 20);
+
+    struct Case
     {
-        slider.grabKeyboardFocus();
-        return slider.hasKeyboardFocus (false);
-    }));
+        const char* name;
+        juce::Component* focusedBefore;
+    };
 
-    // The knob has the focus when the second click of a double click comes.
-    peer->handleFocusLoss();
-    ASSERT_TRUE (openFieldWithFocus());
-    peer->handleFocusGain();
+    // Whichever had the focus before the double click's second press gets it back.
+    for (const auto& c : { Case { "the knob", &slider }, Case { "another control", &otherControl } })
+    {
+        SCOPED_TRACE (c.name);
+        setRate (50.0f);
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        ASSERT_TRUE (pumpMessagesUntil ([&]
+        {
+            c.focusedBefore->grabKeyboardFocus();
+            return c.focusedBefore->hasKeyboardFocus (false);
+        }));
 
-    auto& field = *slider.valueEntryEditor;
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
+        peer->handleFocusLoss();
+        mouse.pause();
+        ASSERT_TRUE (openFieldWithFocus());
+        peer->handleFocusGain();
 
-    // The window's keys go on into the field, whose text was all selected.
-    for (const auto* key : { "7", "5" })
-        peer->handleKeyPress (juce::KeyPress (key[0], {}, (juce::juce_wchar) key[0]));
+        auto& field = *slider.valueEntryEditor;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
 
-    EXPECT_EQ (field.getText(), juce::String ("75"));
-    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! field.isVisible(); }));
-    EXPECT_FLOAT_EQ (rate(), 75.0f);
+        // The window's keys go on into the field, whose text was all selected.
+        for (const auto* key : { "7", "5" })
+            peer->handleKeyPress (juce::KeyPress (key[0], {}, (juce::juce_wchar) key[0]));
+
+        EXPECT_EQ (field.getText(), juce::String ("75"));
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! field.isVisible(); }));
+        EXPECT_FLOAT_EQ (rate(), 75.0f);
+    }
 }
 
 TEST_F (SliderWindowTest, AClickOutsideTheFieldClosesItWithoutAChangeWhereverTheFocusGoes)

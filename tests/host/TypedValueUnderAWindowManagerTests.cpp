@@ -15,11 +15,11 @@
 #include <functional>
 #include <memory>
 
-// The plug-in's editor in a window as Ardour 7.3 makes one on X11, under a window manager: the
-// X focus stays on the host's window, and the user's real keys and clicks reach the editor
-// through the X server. A double click on a control opens its typed-value field; what is typed
-// there and how the field closes is read from the host's view of the parameter and from the
-// pixels on the screen.
+// The plug-in's editor under a window manager, in a window as Ardour 7.3 makes one on X11 (the
+// X focus stays on the host's window until the editor takes it) and in a JUCE window of the
+// host's own; the user's real keys and clicks reach the editor through the X server. A double
+// click on a control opens its typed-value field; what is typed there and how the field closes
+// is read from the host's view of the parameter and from the pixels on the screen.
 
 namespace
 {
@@ -114,6 +114,23 @@ public:
             XFree (children);
 
         return parent;
+    }
+
+    /** Whether a window manager manages the window (it has set its WM_STATE). */
+    bool isManaged (::Window window) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const auto state = XInternAtom (display, "WM_STATE", False);
+        const auto found = XGetWindowProperty (display, window, state, 0, 2, False, state, &type, &format,
+                                               &items, &after, &data) == Success && items > 0;
+
+        if (data != nullptr)
+            XFree (data);
+
+        return found;
     }
 
     bool isViewable (::Window window) const
@@ -213,7 +230,9 @@ const Control mix { "Mix", { 603 + 24 / 2, 390 + 205 / 2 } };
 /** The product's field is 70 x 30 base units, centred on its control. */
 constexpr int fieldWidth = 70, fieldHeight = 30;
 
-class TypedValueInArdourWindow : public ::testing::Test
+using Embedding = ondrel::Vst3ComponentHost::Embedding;
+
+class TypedValueUnderAWindowManager : public ::testing::TestWithParam<Embedding>
 {
 protected:
     void SetUp() override
@@ -223,18 +242,19 @@ protected:
 
         juce::String error;
         ASSERT_TRUE (host.load (ondrel::getBuiltBundle(), error)) << error;
-        ASSERT_TRUE (host.openEditor (ondrel::Vst3ComponentHost::Embedding::ardour73));
+        ASSERT_TRUE (host.openEditor (GetParam()));
 
-        const auto topLevel = (::Window) *host.getEditorTopLevelWindow();
-        const auto holder = (::Window) *host.getEditorParentWindow();
+        const auto topLevel = (::Window) host.getEditorTopLevelWindow().value_or (0);
+        const auto holder = (::Window) host.getEditorParentWindow().value_or (0);
+        ASSERT_NE (holder, 0u);
 
-        // The window manager frames the window and offers it the focus, which the host keeps
-        // on its own focus window; the editor's own window sits in the holder.
+        // The window manager frames the window and offers it the focus, which Ardour keeps on
+        // its own focus window; the editor's own window sits in the holder.
         ASSERT_TRUE (pumpMessagesUntil ([&]
         {
             editorWindow = user.firstChild (holder);
-            return user.isViewable (editorWindow) && user.parentOf (topLevel) != DefaultRootWindow (user.get())
-                && user.parentOf (user.focus()) == topLevel;
+            const auto focused = GetParam() != Embedding::ardour73 || user.parentOf (user.focus()) == topLevel;
+            return user.isViewable (editorWindow) && user.isManaged (topLevel) && focused;
         }, 30000)) << "the window was not framed and focused";
 
         editorArea = user.onScreen (editorWindow);
@@ -295,7 +315,7 @@ protected:
 };
 
 // Rate and Mix are both 0 to 100 %, so a typed percentage p is p / 100 normalised.
-TEST_F (TypedValueInArdourWindow, ReturnSetsTheTypedValue)
+TEST_P (TypedValueUnderAWindowManager, ReturnSetsTheTypedValue)
 {
     for (const auto* control : { &rate, &mix })
     {
@@ -311,7 +331,7 @@ TEST_F (TypedValueInArdourWindow, ReturnSetsTheTypedValue)
     }
 }
 
-TEST_F (TypedValueInArdourWindow, EscapeOrAClickElsewhereClosesTheFieldAndKeepsTheValue)
+TEST_P (TypedValueUnderAWindowManager, EscapeOrAClickElsewhereClosesTheFieldAndKeepsTheValue)
 {
     struct Case
     {
@@ -342,7 +362,7 @@ TEST_F (TypedValueInArdourWindow, EscapeOrAClickElsewhereClosesTheFieldAndKeepsT
     }
 }
 
-TEST_F (TypedValueInArdourWindow, AClickIntoTheFieldKeepsItOpenForEditing)
+TEST_P (TypedValueUnderAWindowManager, AClickIntoTheFieldKeepsItOpenForEditing)
 {
     setValue (rate, 0.125);
     openField (rate);
@@ -360,4 +380,7 @@ TEST_F (TypedValueInArdourWindow, AClickIntoTheFieldKeepsItOpenForEditing)
         << "the value stayed " << value (rate);
     EXPECT_TRUE (fieldCloses (rate));
 }
+INSTANTIATE_TEST_SUITE_P (Hosts, TypedValueUnderAWindowManager,
+                          ::testing::Values (Embedding::ardour73, Embedding::juceWindow),
+                          [] (const ::testing::TestParamInfo<Embedding>& p) { return p.param == Embedding::ardour73 ? "Ardour73" : "JuceWindow"; });
 } // namespace
