@@ -464,7 +464,7 @@ void QVRSlider::focusGained (FocusChangeType cause)
 {
     Slider::focusGained (cause);
 
-    if (cause == focusChangedDirectly && valueEntryEditor->isVisible() && fieldBelievesItHasFocus())
+    if (cause == focusChangedDirectly && valueEntryEditor->isShowing() && fieldBelievesItHasFocus())
         valueEntryEditor->grabKeyboardFocus();
 }
 
@@ -523,7 +523,7 @@ void QVRSlider::globalFocusChanged (Component* focusedComponent)
         return;
 
     // A field that was never told it lost the focus had it taken unseen (see focusGained).
-    if (fieldBelievesItHasFocus())
+    if (fieldBelievesItHasFocus() && field.isShowing())
         field.grabKeyboardFocus();
     else
         hideValueEntry();

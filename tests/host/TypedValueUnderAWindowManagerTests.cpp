@@ -76,6 +76,27 @@ public:
             press ((KeySym) c);
     }
 
+    /** Starts counting the times the window gets the X focus. */
+    void watchFocus (::Window window)
+    {
+        watched = window;
+        XSelectInput (display, window, FocusChangeMask);
+        XSync (display, False);
+    }
+
+    /** How often the watched window has got the X focus so far. */
+    int focusGains()
+    {
+        while (XPending (display) > 0)
+        {
+            XEvent event {};
+            XNextEvent (display, &event);
+            gains += event.type == FocusIn && event.xfocus.window == watched ? 1 : 0;
+        }
+
+        return gains;
+    }
+
     /** The window that holds the X input focus. */
     ::Window focus() const
     {
@@ -174,6 +195,8 @@ public:
 
 private:
     Display* display;
+    ::Window watched = 0;
+    int gains = 0;
 };
 
 /** Openbox on the test's own display, as the users who met this ran it. */
@@ -257,6 +280,7 @@ protected:
             return user.isViewable (editorWindow) && user.isManaged (topLevel) && focused;
         }, 30000)) << "the window was not framed and focused";
 
+        user.watchFocus (editorWindow);
         editorArea = user.onScreen (editorWindow);
         ASSERT_FALSE (editorArea.isEmpty());
         scale = (float) editorArea.getWidth() / 700.0f;
@@ -290,10 +314,19 @@ protected:
         editor's window. */
     void openField (const Control& control)
     {
-        user.click (onScreen (control.centre));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return user.focus() == editorWindow; })) << "the first click took no focus";
+        clickAndWaitForTheEditor (onScreen (control.centre));
         user.click (onScreen (control.centre));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return fieldIsOpen (control); })) << "no field opened";
+    }
+
+    /** Clicks, and waits until the window manager has moved the X focus to the host's window
+        on the click and the plug-in has taken it back to the editor's window. */
+    void clickAndWaitForTheEditor (juce::Point<int> p)
+    {
+        const auto before = user.focusGains();
+        user.click (p);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return user.focusGains() > before && user.focus() == editorWindow; }))
+            << "the click took no focus";
     }
 
     /** Waits until the field has closed, then lets the plug-in's own message loop settle, so a
@@ -371,12 +404,10 @@ TEST_P (TypedValueUnderAWindowManager, AClickIntoTheFieldKeepsItOpenForEditing)
 
     setValue (rate, 0.125);
     openField (rate);
-    user.click (onScreen (rate.centre));
-
     // A user types once the plug-in has handled the click, which takes the X focus back to the
     // editor's window from the host's. Wherever the click put the caret, the text goes, and new
     // text comes instead.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return user.focus() == editorWindow; })) << "the click took no focus";
+    clickAndWaitForTheEditor (onScreen (rate.centre));
     pumpPostedMessages();
     ASSERT_TRUE (fieldIsOpen (rate)) << "the click closed the field";
     user.press (XK_BackSpace, 10);
