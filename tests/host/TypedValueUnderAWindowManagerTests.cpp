@@ -309,14 +309,25 @@ protected:
         ASSERT_TRUE (pumpMessagesUntil ([&] { return value (control) == normalised; }));
     }
 
-    /** Double-clicks the control, as the user does, and waits for its field. A user's second
-        click comes after the plug-in has handled the first, which took the X focus to the
-        editor's window. */
-    void openField (const Control& control)
+    /** Sets the control's value, double-clicks it as the user does and waits for its field. A
+        user's second click comes after the plug-in has handled the first, which took the X focus
+        to the editor's window. On a machine so busy that the two clicks lie further apart than a
+        double click may, they were two clicks (which may have moved a linear slider): the value
+        is set again and the double click made again. */
+    void openField (const Control& control, double normalised)
     {
-        clickAndWaitForTheEditor (onScreen (control.centre));
-        user.click (onScreen (control.centre));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return fieldIsOpen (control); })) << "no field opened";
+        auto opened = false;
+
+        for (int attempt = 0; attempt < 5 && ! opened; ++attempt)
+        {
+            setValue (control, normalised);
+            clickAndWaitForTheEditor (onScreen (control.centre));
+            user.click (onScreen (control.centre));
+            opened = pumpMessagesUntil ([&] { return fieldIsOpen (control); }, 3000);
+        }
+
+        ASSERT_TRUE (opened) << "no field opened";
+        ASSERT_EQ (value (control), normalised);
     }
 
     /** Clicks, and waits until the window manager has moved the X focus to the host's window
@@ -353,8 +364,7 @@ TEST_P (TypedValueUnderAWindowManager, ReturnSetsTheTypedValue)
     for (const auto* control : { &rate, &mix })
     {
         SCOPED_TRACE (control->title);
-        setValue (*control, 0.125);
-        openField (*control);
+        openField (*control, 0.125);
         user.type ("50");
         user.press (XK_Return);
 
@@ -383,8 +393,7 @@ TEST_P (TypedValueUnderAWindowManager, EscapeOrAClickElsewhereClosesTheFieldAndK
         for (const auto* control : { &rate, &mix })
         {
             SCOPED_TRACE (juce::String (c.name) + ", " + control->title);
-            setValue (*control, 0.125);
-            openField (*control);
+            openField (*control, 0.125);
             user.type ("75");
             c.close();
 
@@ -402,8 +411,7 @@ TEST_P (TypedValueUnderAWindowManager, AClickIntoTheFieldKeepsItOpenForEditing)
     if (GetParam() != Embedding::ardour73)
         GTEST_SKIP() << "only in the window Ardour makes";
 
-    setValue (rate, 0.125);
-    openField (rate);
+    openField (rate, 0.125);
     // A user types once the plug-in has handled the click, which takes the X focus back to the
     // editor's window from the host's. Wherever the click put the caret, the text goes, and new
     // text comes instead.
