@@ -6,10 +6,10 @@ packages=(
     build-essential cmake pkg-config
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
-    libxinerama-dev libxcursor-dev libgl-dev libcurl4-openssl-dev
+    libxinerama-dev libxcursor-dev libxtst-dev libgl-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    xvfb xauth
+    xvfb xauth openbox
     groff
 )
 

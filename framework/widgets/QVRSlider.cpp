@@ -22,10 +22,38 @@ bool containsDigit (const String& text)
 } // namespace
 
 //==============================================================================
+/** The typed-value field: a text editor that remembers whether JUCE last told it that it gained
+    the keyboard focus or that it lost it. */
+class QVRSlider::ValueEntryField : public TextEditor
+{
+public:
+    ValueEntryField() : TextEditor (String()) {}
+
+    bool believesItHasFocus() const noexcept { return toldFocused; }
+
+    void focusGained (FocusChangeType cause) override
+    {
+        toldFocused = true;
+        TextEditor::focusGained (cause);
+    }
+
+    void focusLost (FocusChangeType cause) override
+    {
+        toldFocused = false;
+        TextEditor::focusLost (cause);
+    }
+
+private:
+    bool toldFocused = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntryField)
+};
+
+//==============================================================================
 QVRSlider::QVRSlider()
     : Slider (RotaryVerticalDrag, NoTextBox)
 {
-    valueEntryEditor = std::make_unique<TextEditor> (String());
+    valueEntryEditor = std::make_unique<ValueEntryField>();
     valueEntryEditor->setSelectAllWhenFocused (true);
     valueEntryEditor->setInputRestrictions (0, "+-.0123456789");
     valueEntryEditor->setSize (40, 28);
@@ -45,6 +73,13 @@ QVRSlider::~QVRSlider()
 {
     // The bubble stamps its dismissal on this slider, so it goes while the slider is whole.
     ownBubble.reset();
+
+    if (watchingOutsideClicks)
+    {
+        Desktop::getInstance().removeGlobalMouseListener (&outsideClickWatcher);
+        Desktop::getInstance().removeFocusChangeListener (this);
+    }
+
     valueEntryEditor->removeListener (this);
     valueEntryEditor.reset();
 }
@@ -369,12 +404,7 @@ void QVRSlider::mouseDoubleClick (const MouseEvent& e)
         }
 
         field.setText (Slider::getTextFromValue ((double) (float) value), true);
-        field.setVisible (true);
-        field.toFront (false);
-
-        // Only a field on the screen can take the keyboard focus.
-        if (field.isShowing())
-            field.grabKeyboardFocus();
+        showValueEntry();
     }
     else if (doubleClickResets)
     {
@@ -425,17 +455,77 @@ String QVRSlider::getTextFromValue (double value)
     return Slider::getTextFromValue (value);
 }
 
+// Some window managers move the X focus to the host's window and back on every click (openbox
+// around Ardour's plug-in window does). When it comes back, JUCE hands the focus to whichever
+// component held it before the click, without telling the field that took it meanwhile: this
+// slider after its own double click, or another control. The field takes it back at once when
+// it is this slider, and otherwise as soon as JUCE reports the change (globalFocusChanged).
+void QVRSlider::focusGained (FocusChangeType cause)
+{
+    Slider::focusGained (cause);
+
+    if (cause == focusChangedDirectly && valueEntryEditor->isShowing() && fieldBelievesItHasFocus())
+        valueEntryEditor->grabKeyboardFocus();
+}
+
 //==============================================================================
+void QVRSlider::showValueEntry()
+{
+    auto& field = *valueEntryEditor;
+    field.setVisible (true);
+    field.toFront (false);
+
+    // Only a field on the screen can take the keyboard focus.
+    if (field.isShowing())
+        field.grabKeyboardFocus();
+
+    // Under such a window manager a click elsewhere may leave the focus with the field, so the
+    // click itself closes it; and focus taken from the field unseen is watched for.
+    if (! watchingOutsideClicks)
+    {
+        Desktop::getInstance().addGlobalMouseListener (&outsideClickWatcher);
+        Desktop::getInstance().addFocusChangeListener (this);
+        watchingOutsideClicks = true;
+    }
+}
+
 void QVRSlider::hideValueEntry()
 {
     valueEntryEditor->setVisible (false);
+
+    if (watchingOutsideClicks)
+    {
+        Desktop::getInstance().removeGlobalMouseListener (&outsideClickWatcher);
+        Desktop::getInstance().removeFocusChangeListener (this);
+        watchingOutsideClicks = false;
+    }
+}
+
+bool QVRSlider::fieldBelievesItHasFocus() const noexcept
+{
+    const auto* field = dynamic_cast<const ValueEntryField*> (valueEntryEditor.get());
+    return field != nullptr && field->believesItHasFocus();
+}
+
+void QVRSlider::OutsideClickWatcher::mouseDown (const MouseEvent& e)
+{
+    auto& field = *owner.valueEntryEditor;
+
+    if (field.isVisible() && e.eventComponent != &field && ! field.isParentOf (e.eventComponent))
+        owner.hideValueEntry();
 }
 
 void QVRSlider::globalFocusChanged (Component* focusedComponent)
 {
-    const auto& field = *valueEntryEditor;
+    auto& field = *valueEntryEditor;
 
-    if (field.isVisible() && focusedComponent != &field && ! field.isParentOf (focusedComponent))
+    if (! field.isVisible() || focusedComponent == &field || field.isParentOf (focusedComponent))
+        return;
+
+    // A field that was never told it lost the focus had it taken unseen (see focusGained).
+    if (fieldBelievesItHasFocus() && field.isShowing())
+        field.grabKeyboardFocus();
+    else
         hideValueEntry();
 }
 

@@ -41,6 +41,7 @@ public:
     bool hitTest (int x, int y) override;
     void modifierKeysChanged (const ModifierKeys&) override;
     void valueChanged() override;
+    void focusGained (FocusChangeType) override;
     double getValueFromText (const String&) override;
     String getTextFromValue (double) override;
 
@@ -133,6 +134,23 @@ private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeldClick)
     };
 
+    class ValueEntryField;
+
+    /** Closes the typed-value field, without a change, on a press anywhere outside it in any of
+        the plug-in's windows. */
+    class OutsideClickWatcher : public MouseListener
+    {
+    public:
+        explicit OutsideClickWatcher (QVRSlider& ownerToUse) : owner (ownerToUse) {}
+
+        void mouseDown (const MouseEvent&) override;
+
+    private:
+        QVRSlider& owner;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutsideClickWatcher)
+    };
+
     bool holdsBackPresses() const noexcept;
     void handPressToJuce (const MouseEvent& pressEvent);
     void setDragExtent (float pixels);
@@ -144,13 +162,17 @@ private:
     int thumbIndexForEdit (Point<float> position);
     void resetToDefault();
     void setValueAsGesture (int thumbIndex, double newValue);
+    void showValueEntry();
     void hideValueEntry();
+    bool fieldBelievesItHasFocus() const noexcept;
     void dismissOwnBubble();
 
     DragBase dragBase;
     Press press = Press::none;
     std::optional<MouseEvent> heldPress;
     HeldClick heldClick { *this };
+    OutsideClickWatcher outsideClickWatcher { *this };
+    bool watchingOutsideClicks = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVRSlider)
 };

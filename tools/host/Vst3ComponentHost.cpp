@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 
+#include "tools/host/ArdourPluginWindow.h"
 #include "tools/host/Vst3ComponentHost.h"
 
 #include <functional>
@@ -131,7 +132,11 @@ public:
 
     tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override
     {
-        window.setSize (newSize->getWidth(), newSize->getHeight());
+        if (ardourWindow != nullptr)
+            ardourWindow->setEditorSize (newSize->getWidth(), newSize->getHeight());
+        else
+            window.setSize (newSize->getWidth(), newSize->getHeight());
+
         return view->onSize (newSize);
     }
 
@@ -165,6 +170,7 @@ public:
     tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override                     { return kNotImplemented; }
 
     juce::Component window;
+    std::unique_ptr<ArdourPluginWindow> ardourWindow; // instead of the window, when embedded as Ardour does
 
 private:
     std::multimap<int, Linux::IEventHandler*> handlers;
@@ -482,7 +488,7 @@ void Vst3ComponentHost::release (Teardown order)
     impl->release (order);
 }
 
-bool Vst3ComponentHost::openEditor()
+bool Vst3ComponentHost::openEditor (Embedding embedding)
 {
     impl->view.reset (impl->controller->createView (Vst::ViewType::kEditor));
 
@@ -492,12 +498,52 @@ bool Vst3ComponentHost::openEditor()
     impl->frame = std::make_unique<EditorFrame>();
     ViewRect size;
     impl->view->getSize (&size);
-    impl->frame->window.setSize (juce::jmax (1, size.getWidth()), juce::jmax (1, size.getHeight()));
+    const auto width = juce::jmax (1, size.getWidth()), height = juce::jmax (1, size.getHeight());
+    impl->view->setFrame (impl->frame.get());
+
+    if (embedding == Embedding::ardour73)
+    {
+        auto& window = impl->frame->ardourWindow;
+        window = std::make_unique<ArdourPluginWindow> (width, height);
+
+        if (! window->isOpen())
+            return false;
+
+        const auto result = impl->view->attached ((void*) (juce::pointer_sized_uint) window->getEditorParent(),
+                                                  kPlatformTypeX11EmbedWindowID);
+        window->show();
+        return result == kResultOk;
+    }
+
+    impl->frame->window.setSize (width, height);
     impl->frame->window.addToDesktop (0);
     impl->frame->window.setVisible (true);
-
-    impl->view->setFrame (impl->frame.get());
     return impl->view->attached (impl->frame->window.getWindowHandle(), kPlatformTypeX11EmbedWindowID) == kResultOk;
+}
+
+std::optional<unsigned long> Vst3ComponentHost::getEditorTopLevelWindow() const
+{
+    if (impl->frame == nullptr)
+        return {};
+
+    if (impl->frame->ardourWindow != nullptr)
+        return impl->frame->ardourWindow->getTopLevel();
+
+    return getEditorParentWindow();
+}
+
+std::optional<unsigned long> Vst3ComponentHost::getEditorParentWindow() const
+{
+    if (impl->frame == nullptr)
+        return {};
+
+    if (impl->frame->ardourWindow != nullptr)
+        return impl->frame->ardourWindow->getEditorParent();
+
+    if (auto* handle = impl->frame->window.getWindowHandle())
+        return (unsigned long) (juce::pointer_sized_uint) handle;
+
+    return {};
 }
 
 bool Vst3ComponentHost::loadComponentState (const juce::MemoryBlock& state)

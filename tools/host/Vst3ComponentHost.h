@@ -84,9 +84,26 @@ public:
         view of the values as its model does. True when the component accepted the state. */
     bool loadComponentState (const juce::MemoryBlock& state);
 
-    /** Shows the plug-in's editor in a window of this program and hands it the host's run loop;
-        false if the plug-in would not show it. */
-    bool openEditor();
+    /** Where the host puts the editor. */
+    enum class Embedding
+    {
+        /** A JUCE window of this program's own. */
+        juceWindow,
+
+        /** As Ardour 7.3 on X11: a child window of a top-level window of the host's own, which
+            a window manager frames and focuses, and whose focus stays on a focus window of the
+            host's (ArdourPluginWindow). */
+        ardour73
+    };
+
+    /** Shows the plug-in's editor and hands it the host's run loop; false if the plug-in would
+        not show it. */
+    bool openEditor (Embedding embedding = Embedding::juceWindow);
+
+    /** The X windows of the editor's top-level window and of the window that holds the editor
+        (the same JUCE window without the Ardour embedding); empty while no editor is open. */
+    std::optional<unsigned long> getEditorTopLevelWindow() const;
+    std::optional<unsigned long> getEditorParentWindow() const;
 
     /** The component's state, as a host saves it. */
     juce::MemoryBlock getComponentState() const;

@@ -474,6 +474,99 @@ TEST_F (SliderWindowTest, EscapeOrFocusElsewhereHidesTheFieldWithoutAChange)
     }
 }
 
+// Some window managers (openbox around Ardour's plug-in window) move the X focus to the host's
+// window as each click comes and back once it is handled. JUCE then takes the focus from the
+// window and, when it comes back, hands it to the component that held it before the click.
+
+TEST_F (SliderWindowTest, FocusHandedBackAfterADoubleClickGoesOnToTheField)
+{
+    juce::TextButton otherControl;
+    window.addAndMakeVisible (otherControl);
+    otherControl.setBounds (0, 0, 50, 20);
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* focusedBefore;
+    };
+
+    // Whichever had the focus before the double click's second press gets it back.
+    for (const auto& c : { Case { "the knob", &slider }, Case { "another control", &otherControl } })
+    {
+        SCOPED_TRACE (c.name);
+        setRate (50.0f);
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        ASSERT_TRUE (pumpMessagesUntil ([&]
+        {
+            c.focusedBefore->grabKeyboardFocus();
+            return c.focusedBefore->hasKeyboardFocus (false);
+        }));
+
+        peer->handleFocusLoss();
+        mouse.pause();
+        ASSERT_TRUE (openFieldWithFocus());
+        peer->handleFocusGain();
+
+        auto& field = *slider.valueEntryEditor;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return field.hasKeyboardFocus (false); }));
+
+        // The window's keys go on into the field, whose text was all selected.
+        for (const auto* key : { "7", "5" })
+            peer->handleKeyPress (juce::KeyPress (key[0], {}, (juce::juce_wchar) key[0]));
+
+        EXPECT_EQ (field.getText(), juce::String ("75"));
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! field.isVisible(); }));
+        EXPECT_FLOAT_EQ (rate(), 75.0f);
+    }
+}
+
+TEST_F (SliderWindowTest, AClickOutsideTheFieldClosesItWithoutAChangeWhereverTheFocusGoes)
+{
+    // A part of the window that a click gives no focus to, as the panel's background.
+    juce::Component elsewhere;
+    elsewhere.setWantsKeyboardFocus (false);
+    elsewhere.setMouseClickGrabsKeyboardFocus (false);
+    window.addAndMakeVisible (elsewhere);
+    elsewhere.setBounds (0, 0, 50, 50);
+
+    struct Case
+    {
+        const char* name;
+        Point click;
+        bool staysOpen;
+    };
+
+    for (const auto& c : { Case { "outside", { 25.0f, 25.0f }, false }, Case { "into the field", centre, true } })
+    {
+        SCOPED_TRACE (c.name);
+        setRate (50.0f);
+        ASSERT_TRUE (openFieldWithFocus());
+        auto& field = *slider.valueEntryEditor;
+        field.insertTextAtCaret ("75");
+
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleFocusLoss();
+        mouse.pause();
+        mouse.move (c.click);
+        mouse.click (c.click);
+        peer->handleFocusGain();
+        pumpPostedMessages();
+
+        EXPECT_EQ (field.isVisible(), c.staysOpen);
+        EXPECT_FLOAT_EQ (rate(), 50.0f);
+
+        if (c.staysOpen)
+        {
+            // It is still the field that takes what is typed.
+            field.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return ! field.isVisible(); }));
+        }
+    }
+}
+
 TEST_F (SliderWindowTest, HoverBubbleSitsBelowAndHidesAfterTheTimeout)
 {
     juce::QVRLookAndFeel lookAndFeel ({}, 0);
