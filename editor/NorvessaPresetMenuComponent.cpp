@@ -465,41 +465,30 @@ int NorvessaPresetMenuComponent::findBankToOffer (const StringArray& banks) cons
 
 void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const String& name)
 {
-    if (name.isEmpty())
-        return;
+    const auto target = presetWriter.findNewPreset (bank, name);
 
-    // The dialog leaves the bank empty when this user can save into none of those there.
-    if (bank.trim().isEmpty())
+    if (target.isRefused())
     {
-        QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset",
-                                  "A preset needs a bank to go into.\n\nSave it again and type a name for a new bank.");
+        QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", target.describeRefusal());
         return;
     }
 
-    const auto file = presetWriter.getNewPresetFile (bank, name);
-
-    if (file == File())
+    if (target.file == File())
     {
-        showSaveError (file);
+        showSaveError();
         return;
     }
 
-    if (! file.existsAsFile())
+    if (! target.replacesPreset)
     {
-        writeNewPreset (file);
+        writeNewPreset (target.file);
         return;
     }
 
-    // Asking makes no sense when the answer could not be carried out.
-    if (! PresetWriteAccess::canOverwrite (file))
-    {
-        showSaveError (file);
-        return;
-    }
+    // Named as it is in the bank, which may differ in case from what was typed.
+    auto dialog = createOverwriteQuestion ("Are you sure you want to overwrite preset \"" + target.file.getFileNameWithoutExtension() + "\"?");
 
-    auto dialog = createOverwriteQuestion ("Are you sure you want to overwrite preset \"" + file.getFileNameWithoutExtension() + "\"?");
-
-    showDialog (std::move (dialog), [file] (NorvessaPresetMenuComponent& bar, AlertWindow&, int result)
+    showDialog (std::move (dialog), [file = target.file] (NorvessaPresetMenuComponent& bar, AlertWindow&, int result)
     {
         if (result == 1)
             bar.writeNewPreset (file);

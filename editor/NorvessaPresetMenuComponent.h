@@ -145,7 +145,9 @@ private:
     */
     int findBankToOffer (const StringArray& banks) const;
 
-    /** Saves into a new file, or asks first when a preset of that name is already there. */
+    /** Saves into a new file, or asks first when a preset of that name, whatever the case of its
+        letters, is already there; a refused name or bank is told with the reason.
+    */
     void saveNewPreset (const String& bank, const String& name);
     void writeNewPreset (const File& file);
 

@@ -503,24 +503,27 @@ void PresetMenuComponent::showNewPresetDialog()
 
 void PresetMenuComponent::saveAsNewPreset (const String& bank, const String& name)
 {
-    if (name.isEmpty())
+    const auto target = presetWriter.findNewPreset (bank, name);
+
+    if (target.isRefused())
+    {
+        QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", target.describeRefusal());
         return;
+    }
 
-    const auto file = presetWriter.getNewPresetFile (bank, name);
-
-    if (file == File())
+    if (target.file == File())
     {
         showSaveError();
         return;
     }
 
-    if (! file.existsAsFile())
+    if (! target.replacesPreset)
     {
-        savePresetToFile (file);
+        savePresetToFile (target.file);
         return;
     }
 
-    confirmOverwrite ([safeThis = SafePointer<PresetMenuComponent> (this), file] (bool replace)
+    confirmOverwrite ([safeThis = SafePointer<PresetMenuComponent> (this), file = target.file] (bool replace)
     {
         if (replace && safeThis != nullptr)
             safeThis->savePresetToFile (file);

@@ -240,43 +240,50 @@ TEST_F (SaveTest, OffersTheUserBanksOrBank1WhenThereAreNone)
     }
 }
 
-TEST_F (SaveTest, CancelOrAnEmptyNameSavesNothingAndSaysNothing)
+TEST_F (SaveTest, CancelSavesNothingAndSaysNothing)
 {
     const auto before = everythingUnderRoot();
     const auto bar = makeBar();
 
     chooseSaveItem (*bar, "Save as new preset...");
     answerNewPreset ("Pads", "Warm", "CANCEL");
-    EXPECT_EQ (everythingUnderRoot(), before);
-
-    chooseSaveItem (*bar, "Save as new preset...");
-    answerNewPreset ("Pads", "");
     pumpMessagesFor (50);
 
     EXPECT_EQ (numModalComponents(), 0);
     EXPECT_EQ (everythingUnderRoot(), before);
 }
 
-TEST_F (SaveTest, RefusesNamesAndBanksThatAreNotPlainFileNames)
+TEST_F (SaveTest, ARefusedNameOrBankSaysWhyAsARenameDoesAndWritesNothing)
 {
+    // The reasons are those a refused rename gives for the same text.
+    const juce::String slash ("A name cannot hold \"/\" or \"\\\".");
+    const juce::String dot ("A name cannot start with a dot.");
+    const juce::String control ("A name cannot hold tabs or line breaks.");
+    const juce::String anotherName ("\n\nSave it again and type another name.");
+    const juce::String anotherBank ("\n\nSave it again and type another bank name.");
+
     struct Case
     {
         const char* name;
-        juce::String bank, preset;
+        juce::String bank, preset, message;
     };
 
     const Case cases[] = {
-        { "name up a folder", "Pads", "../x" },
-        { "name with a folder", "Pads", "a/b" },
-        { "name with a backslash", "Pads", "a\\b" },
-        { "hidden name", "Pads", ".x" },
-        { "name of spaces", "Pads", "   " },
-        { "name with a control character", "Pads", juce::String ("a") + juce::String::charToString (0x07) + "b" },
-        { "bank up a folder", "../x", "Warm" },
-        { "bank with a folder", "a/b", "Warm" },
-        { "hidden bank", ".x", "Warm" },
-        { "bank with a control character", juce::String ("a") + juce::String::charToString (0x0a) + "b", "Warm" },
-        { "absolute bank", "/tmp", "Warm" },
+        { "empty name", "Pads", "", "A preset needs a name.\n\nSave it again and type a name." },
+        { "name of spaces", "Pads", "   ", "A preset needs a name.\n\nSave it again and type a name." },
+        { "name up a folder", "Pads", "../x", slash + anotherName },
+        { "name with a folder", "Pads", "a/b", slash + anotherName },
+        { "name with a backslash", "Pads", "a\\b", slash + anotherName },
+        { "hidden name", "Pads", ".x", dot + anotherName },
+        { "name for the home folder", "Pads", "~x", "A name cannot start with \"~\"." + anotherName },
+        { "name with a tab", "Pads", "tab\there", control + anotherName },
+        { "name with a control character", "Pads", juce::String ("a") + juce::String::charToString (0x07) + "b", control + anotherName },
+        { "bank up a folder", "../x", "Warm", slash + anotherBank },
+        { "bank with a folder", "a/b", "Warm", slash + anotherBank },
+        { "hidden bank", ".x", "Warm", dot + anotherBank },
+        { "bank for the home folder", "~x", "Warm", "A name cannot start with \"~\"." + anotherBank },
+        { "bank with a line break", juce::String ("a") + juce::String::charToString (0x0a) + "b", "Warm", control + anotherBank },
+        { "absolute bank", "/tmp", "Warm", slash + anotherBank },
     };
 
     const auto before = everythingUnderRoot();
@@ -286,9 +293,110 @@ TEST_F (SaveTest, RefusesNamesAndBanksThatAreNotPlainFileNames)
     {
         SCOPED_TRACE (c.name);
         saveNewPreset (*bar, c.bank, c.preset);
-        expectSaveErrorBox();
+
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr) << "no message box";
+        EXPECT_EQ (box->getName(), "Save preset");
+        EXPECT_EQ (box->getDescription(), c.message);
+        EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        pressButton (*box, "OK");
+
+        EXPECT_EQ (numModalComponents(), 0);
         EXPECT_EQ (everythingUnderRoot(), before);
     }
+}
+
+TEST_F (SaveTest, ANameDifferingOnlyInCaseIsThatPresetForSaveAsNewAndForRename)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String existing;   // the preset's file in the bank Pads
+        juce::String typed;
+        const char* answer;
+    };
+
+    const Case cases[] = {
+        { "the same name, YES", "Amber Drift.norvessa", "Amber Drift", "YES" },
+        { "lower case, YES", "Amber Drift.norvessa", "amber drift", "YES" },
+        { "upper case, YES", "Amber Drift.norvessa", "AMBER DRIFT", "YES" },
+        { "one letter, NO", "Amber Drift.norvessa", "Amber drift", "NO" },
+        { "lower case, NO", "Amber Drift.norvessa", "amber drift", "NO" },
+        { "an extension in capitals, YES", "Amber Drift.NORVESSA", "Amber Drift", "YES" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        preset ("User").deleteRecursively();
+        modifyState (67.0f);
+        const auto existing = writePreset ("User/Pads/" + c.existing);
+        const auto other = writePreset ("User/Pads/Other.norvessa");
+        model.loadPreset (other, true);
+        const auto bar = makeBar();
+
+        // Rename never replaces a preset, whatever the case of the name typed.
+        const auto beforeRename = everythingUnderRoot();
+        editName (*bar, c.typed).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        waitUntilEdited (bar->getNameLabel());
+
+        auto* refusal = waitForAlert();
+        ASSERT_NE (refusal, nullptr);
+        EXPECT_EQ (refusal->getName(), "RENAME PRESET");
+        EXPECT_EQ (dialogMessage (*refusal), "\"" + c.typed + "\" is already in this bank.\n\nDouble-click the name to try another one.");
+        pressButton (*refusal, "OK");
+        EXPECT_EQ (everythingUnderRoot(), beforeRename);
+        EXPECT_EQ (model.currentPresetFile, other);
+
+        // Save as new asks about that preset, by its own name, and replaces nothing else.
+        modifyState (45.0f);
+        saveNewPreset (*bar, "Pads", c.typed);
+
+        auto* question = waitForAlert();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getName(), "OVERWRITE PRESET");
+        EXPECT_EQ (dialogMessage (*question), "Are you sure you want to overwrite preset \"Amber Drift\"?");
+        EXPECT_EQ (buttonTexts (*question), juce::StringArray ({ "NO", "YES" }));
+        pressButton (*question, c.answer);
+
+        const auto replaced = juce::String (c.answer) == "YES";
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_EQ (everythingUnderRoot(), beforeRename);
+        EXPECT_FLOAT_EQ (savedDepth (existing), replaced ? 45.0f : 67.0f);
+        EXPECT_EQ (model.currentPresetFile, replaced ? existing : other);
+    }
+}
+
+TEST_F (SaveTest, ReplacingAPresetNamedInAnotherCaseKeepsItWhenTheWriteFails)
+{
+    // 245 letters and the extension fit a file name; the temporary file the write goes through
+    // adds a suffix that no longer fits, so the write fails even for root.
+    const auto longName = juce::String::repeatedString ("a", 245);
+    modifyState (67.0f);
+    const auto existing = preset ("User/Pads/" + longName + ".norvessa");
+    ASSERT_TRUE (existing.getParentDirectory().createDirectory().wasOk());
+    {
+        // Written in place: there is no room for a temporary file beside it.
+        juce::FileOutputStream out (existing);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.writeText (processor->createPresetXml()->toString(), false, false, nullptr));
+    }
+    ASSERT_TRUE (model.isValidPresetFile (existing));
+    const auto text = existing.loadFileAsString();
+    const auto before = everythingUnderRoot();
+    const auto bar = makeBar();
+
+    modifyState (45.0f);
+    saveNewPreset (*bar, "Pads", longName.toUpperCase());
+
+    auto* question = waitForAlert();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getName(), "OVERWRITE PRESET");
+    pressButton (*question, "YES");
+
+    expectSaveErrorBox();
+    EXPECT_EQ (everythingUnderRoot(), before);
+    EXPECT_EQ (existing.loadFileAsString(), text);
 }
 
 TEST_F (SaveTest, AFailedWriteShowsTheSaveBox)
@@ -581,6 +689,7 @@ TEST_F (RenameTest, ARefusedRenameLeavesEveryFileShowsTheOldNameAndSaysWhy)
         { "a/b", "A name cannot hold \"/\" or \"\\\"." },
         { "a\\b", "A name cannot hold \"/\" or \"\\\"." },
         { ".hidden", "A name cannot start with a dot." },
+        { "~x", "A name cannot start with \"~\"." },
         { "", "A preset needs a name." },
         { "   ", "A preset needs a name." },
         { "tab\there", "A name cannot hold tabs or line breaks." },

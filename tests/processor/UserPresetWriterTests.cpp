@@ -94,3 +94,64 @@ TEST_F (UserPresetWriterTest, ImportsRegularFilesIntoTheBankAndCountsThem)
     EXPECT_EQ (writer.importIntoBank ({ preset ("User/Imported/a.norvessa") }, "Imported"), 1);
     EXPECT_EQ (writer.importIntoBank ({ a }, ".."), 0);
 }
+
+TEST_F (UserPresetWriterTest, FindsWhereANewPresetGoesOrWhyItCannot)
+{
+    ASSERT_TRUE (preset ("User/Pads/Folder.norvessa").createDirectory().wasOk());
+
+    for (const auto* name : { "Amber.norvessa", "Loud.NORVESSA", "Twin.norvessa", "TWIN.norvessa" })
+        ASSERT_TRUE (writeStateAsPreset (*processor, preset ("User/Pads").getChildFile (name)));
+
+    struct Case
+    {
+        const char* name;
+        juce::String bank, preset;
+        juce::String file;     // relative to the presets folder; empty when refused
+        bool replaces;
+        juce::String reason, advice;
+    };
+
+    const juce::String anotherName ("Save it again and type another name.");
+    const juce::String anotherBank ("Save it again and type another bank name.");
+    const juce::String taken ("\" is already in this bank.");
+
+    const Case cases[] = {
+        { "a new name", "Pads", "Warm", "User/Pads/Warm.norvessa", false, {}, {} },
+        { "the name of a preset", "Pads", "Amber", "User/Pads/Amber.norvessa", true, {}, {} },
+        { "that name in other letters", "Pads", "aMBER", "User/Pads/Amber.norvessa", true, {}, {} },
+        { "a preset whose extension is in capitals", "Pads", "loud", "User/Pads/Loud.NORVESSA", true, {}, {} },
+        { "exactly one of two presets differing in case", "Pads", "TWIN", "User/Pads/TWIN.norvessa", true, {}, {} },
+        { "neither of two presets differing in case", "Pads", "twin", {}, false, "\"twin" + taken, anotherName },
+        { "the name of a folder", "Pads", "folder", {}, false, "\"folder" + taken, anotherName },
+        { "an empty name", "Pads", "", {}, false, "A preset needs a name.", "Save it again and type a name." },
+        { "a name with a slash", "Pads", "a/b", {}, false, "A name cannot hold \"/\" or \"\\\".", anotherName },
+        { "a name for the home folder", "Pads", "~x", {}, false, "A name cannot start with \"~\".", anotherName },
+        { "an empty bank", " ", "Warm", {}, false, "A preset needs a bank to go into.", "Save it again and type a name for a new bank." },
+        { "a hidden bank", ".x", "Warm", {}, false, "A name cannot start with a dot.", anotherBank },
+        { "a bank for the home folder", "~x", "Warm", {}, false, "A name cannot start with \"~\".", anotherBank },
+        // Last, since it makes the bank.
+        { "a new bank", "Keys", "Warm", "User/Keys/Warm.norvessa", false, {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = filesBelow (root.get());
+        const auto found = writer.findNewPreset (c.bank, c.preset);
+
+        EXPECT_EQ (found.file, c.file.isEmpty() ? juce::File() : preset (c.file));
+        EXPECT_EQ (found.replacesPreset, c.replaces);
+        EXPECT_EQ (found.reason, c.reason);
+        EXPECT_EQ (found.advice, c.advice);
+        EXPECT_EQ (found.isRefused(), c.reason.isNotEmpty());
+
+        // Nothing is written; only the new bank that is to take the preset is made.
+        if (c.bank != "Keys")
+        {
+            EXPECT_EQ (filesBelow (root.get()), before);
+        }
+    }
+
+    EXPECT_TRUE (preset ("User/Keys").isDirectory());
+    EXPECT_FALSE (preset ("User/Keys/Warm.norvessa").exists());
+}
