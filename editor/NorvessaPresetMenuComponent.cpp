@@ -409,18 +409,17 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
 {
     auto dialog = std::make_unique<AlertWindow> ("NEW PRESET", String(), MessageBoxIconType::NoIcon);
 
-    const auto banks = sortInNaturalFolderOrder (model->getUserFolderNames());
+    // Only banks this user can save into: another user's would end in an error.
+    const auto banks = sortInNaturalFolderOrder (presetWriter.getBanksToSaveInto());
     dialog->addComboBox ("bank_name", banks, "bank");
 
     auto* bank = dialog->getComboBoxComponent ("bank_name");
     bank->setEditableText (true);
 
     if (banks.isEmpty())
-        bank->setText ("Bank 1", dontSendNotification);
-    else if (const auto offered = findBankToOffer (banks); offered >= 0)
-        bank->setSelectedItemIndex (offered, dontSendNotification);
+        bank->setText (presetWriter.getFirstBankName(), dontSendNotification);
     else
-        bank->setText ({}, dontSendNotification);
+        bank->setSelectedItemIndex (findBankToOffer (banks), dontSendNotification);
 
     dialog->addTextEditor ("preset_name", "New Preset", "preset", false);
 
@@ -442,25 +441,19 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
 
 int NorvessaPresetMenuComponent::findBankToOffer (const StringArray& banks) const
 {
-    const auto userFolder = model->getPresetsFolder().getChildFile ("User");
-    const auto writable = [&] (int index) { return PresetWriteAccess::canSaveInto (userFolder.getChildFile (banks[index])); };
-
     // The bank is the folder directly inside "User" that holds the current preset at any depth.
+    const auto userFolder = model->getPresetsFolder().getChildFile ("User");
     const auto current = model->currentPresetFile.get();
 
     if (current.isAChildOf (userFolder))
     {
         const auto inside = StringArray::fromTokens (current.getRelativePathFrom (userFolder), File::getSeparatorString(), {});
 
-        if (const auto index = inside.size() > 1 ? banks.indexOf (inside[0]) : -1; index >= 0 && writable (index))
+        if (const auto index = inside.size() > 1 ? banks.indexOf (inside[0]) : -1; index >= 0)
             return index;
     }
 
-    for (int i = 0; i < banks.size(); ++i)
-        if (writable (i))
-            return i;
-
-    return -1;
+    return 0;
 }
 
 void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const String& name)

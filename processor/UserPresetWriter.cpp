@@ -45,6 +45,15 @@ UserPresetWriter::NewPreset UserPresetWriter::findNewPreset (const String& bank,
     if (const auto refused = PresetManagerModel::describeRefusedName (bank); refused.isNotEmpty())
         return refuse (refused, "Save it again and type another bank name.");
 
+    // Refused before anything is written: in the shared "User" folder other users' banks are theirs.
+    if (const auto existingBank = model.getPresetsFolder().getChildFile ("User").getChildFile (bank);
+        existingBank.isDirectory() && ! PresetWriteAccess::canSaveInto (existingBank))
+    {
+        return refuse (PresetWriteAccess::belongsToAnotherUser (existingBank) ? "Only its owner can save into the bank \"" + bank + "\"."
+                                                                             : "The bank \"" + bank + "\" cannot be written.",
+                       "Save it again and choose a bank of yours, or type a name for a new bank.");
+    }
+
     const auto folder = model.getUserFolder (bank);
 
     if (folder == File())
@@ -76,6 +85,24 @@ UserPresetWriter::NewPreset UserPresetWriter::findNewPreset (const String& bank,
 File UserPresetWriter::getNewPresetFile (const String& bank, const String& name) const
 {
     return findNewPreset (bank, name).file;
+}
+
+StringArray UserPresetWriter::getBanksToSaveInto() const
+{
+    const auto userFolder = model.getPresetsFolder().getChildFile ("User");
+    StringArray banks;
+
+    for (const auto& bank : model.getUserFolderNames())
+        if (PresetWriteAccess::canSaveInto (userFolder.getChildFile (bank)))
+            banks.add (bank);
+
+    return banks;
+}
+
+String UserPresetWriter::getFirstBankName() const
+{
+    const String first ("Bank 1");
+    return model.getPresetsFolder().getChildFile ("User").getChildFile (first).exists() ? String() : first;
 }
 
 std::unique_ptr<XmlElement> UserPresetWriter::createPresetXml (const Adjust& adjust, bool asUserPreset) const

@@ -41,8 +41,9 @@ public:
     };
 
     /** Where "Save as new preset" puts a preset named `name` in the user bank `bank`, the bank
-        created when missing. The name and the bank are refused for the reasons a rename gives, and
-        nothing is created for a refused save. A name that differs only in case from an entry of the bank names that entry: the
+        created when missing. The name and the bank are refused for the reasons a rename gives, a
+        bank is refused when this user cannot save into it, and nothing is created for a refused
+        save. A name that differs only in case from an entry of the bank names that entry: the
         preset there is replaced (after the caller asks), and a folder or more than one such entry
         refuses the name.
     */
@@ -50,6 +51,14 @@ public:
 
     /** The file of findNewPreset, or the empty File when the save is refused. */
     File getNewPresetFile (const String& bank, const String& name) const;
+
+    /** The user banks this user can save a new preset into, in the order the listing yields them. */
+    StringArray getBanksToSaveInto() const;
+
+    /** The bank proposed to a user who can save into none: "Bank 1", or nothing when a bank of
+        that name is there already, since that one is another user's.
+    */
+    String getFirstBankName() const;
 
     /** Writes the processor's state without "type" (a preset the user saved is never a factory
         one) to the file and makes it current: loads it, or, when it already is current, marks the

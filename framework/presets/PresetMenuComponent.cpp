@@ -420,7 +420,8 @@ std::unique_ptr<AlertWindow> PresetMenuComponent::createBankDialog (const String
     if (ownLook)
         dialog->setLookAndFeel (alertLookAndFeel.get());
 
-    const auto banks = sortInNaturalFolderOrder (presetModel->getUserFolderNames());
+    // Only banks this user can save into: another user's would take no preset.
+    const auto banks = sortInNaturalFolderOrder (presetWriter.getBanksToSaveInto());
     dialog->addComboBox ("bank_name", banks, "Bank");
 
     auto* bank = dialog->getComboBoxComponent ("bank_name");
@@ -430,7 +431,7 @@ std::unique_ptr<AlertWindow> PresetMenuComponent::createBankDialog (const String
         bank->setLookAndFeel (comboLookAndFeel.get());
 
     if (banks.isEmpty())
-        bank->setText ("Bank 1", sendNotificationAsync);
+        bank->setText (presetWriter.getFirstBankName(), sendNotificationAsync);
 
     return dialog;
 }

@@ -946,12 +946,13 @@ TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFact
         EXPECT_EQ (refusal->getName(), "RENAME PRESET");
         pressButton (*refusal, "OK");
 
-        // A bank of another user's cannot be written; the error says which folder.
+        // A bank of another user's is refused before anything is written, and the box says why.
         saveNewPreset (*bar, "Their Bank", "Mine");
         auto* box = waitForAlert();
         ASSERT_NE (box, nullptr);
-        EXPECT_EQ (box->getDescription(), "An error occured while saving your preset\n\nThe folder \""
-                                              + preset ("User/Their Bank").getFullPathName() + "\" cannot be written.");
+        EXPECT_EQ (box->getName(), "Save preset");
+        EXPECT_EQ (box->getDescription(), "Only its owner can save into the bank \"Their Bank\".\n\n"
+                                          "Save it again and choose a bank of yours, or type a name for a new bank.");
         pressButton (*box, "OK");
     }
 
@@ -976,27 +977,35 @@ TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
         const char* name;
         const char* current;
         bool withBanksOfMine;
+        bool bank1IsTheirs;
         juce::String offered;
     };
 
     const Case cases[] = {
-        { "a factory preset is current", "Factory/Driftwater.norvessa", true, "Beta" },
-        { "a preset of a later bank of mine is current", "User/Gamma/Mine.norvessa", true, "Gamma" },
-        { "another user's preset is current", "User/Their Bank/Theirs.norvessa", true, "Beta" },
-        { "no bank is mine", "User/Their Bank/Theirs.norvessa", false, "" },
+        { "a factory preset is current", "Factory/Driftwater.norvessa", true, false, "Beta" },
+        { "a preset of a later bank of mine is current", "User/Gamma/Mine.norvessa", true, false, "Gamma" },
+        { "another user's preset is current", "User/Their Bank/Theirs.norvessa", true, false, "Beta" },
+        { "no bank is mine", "User/Their Bank/Theirs.norvessa", false, false, "Bank 1" },
+        { "no bank is mine and Bank 1 is theirs", "User/Their Bank/Theirs.norvessa", false, true, "" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
 
-        for (const auto* bank : { "User/Beta", "User/Gamma" })
+        for (const auto* bank : { "User/Beta", "User/Gamma", "User/Bank 1" })
             preset (bank).deleteRecursively();
 
         if (c.withBanksOfMine)
         {
             writeOwnPreset ("User/Beta/Mine.norvessa");
             writeOwnPreset ("User/Gamma/Mine.norvessa");
+        }
+
+        if (c.bank1IsTheirs)
+        {
+            preset ("User/Bank 1").createDirectory();
+            setMode (preset ("User/Bank 1"), 0755);
         }
 
         model.loadPreset (preset (c.current), true);
@@ -1006,11 +1015,11 @@ TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
         ScopedOrdinaryUser user;
         ASSERT_TRUE (user.dropped);
 
+        // Only the banks this user can save into are listed; another user's are left out.
         chooseSaveItem (*bar, "Save as new preset...");
         auto* dialog = waitForAlert();
         ASSERT_NE (dialog, nullptr);
-        EXPECT_EQ (bankNamesOffered (*dialog), c.withBanksOfMine ? juce::StringArray ({ "Alpha", "Beta", "Gamma", "Their Bank" })
-                                                                 : juce::StringArray ({ "Alpha", "Their Bank" }));
+        EXPECT_EQ (bankNamesOffered (*dialog), c.withBanksOfMine ? juce::StringArray ({ "Beta", "Gamma" }) : juce::StringArray());
         EXPECT_EQ (dialog->getComboBoxComponent ("bank_name")->getText(), c.offered);
 
         // With none offered, SAVE pressed as the dialog stands asks for a bank and saves nothing.
@@ -1027,6 +1036,45 @@ TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
         pressButton (*dialog, "SAVE");
         EXPECT_EQ (numModalComponents(), 0);
         EXPECT_TRUE (preset ("User/" + c.offered + "/New Preset.norvessa").existsAsFile());
+    }
+}
+
+TEST_F (OrdinaryUserTest, ATypedBankThisUserCannotWriteIsRefusedBeforeAnythingIsWritten)
+{
+    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
+    writeOwnPreset ("User/Kept/Mine.norvessa");
+    setMode (preset ("User/Kept"), 0555);
+
+    struct Case
+    {
+        const char* bank;
+        juce::String reason;
+    };
+
+    const Case cases[] = {
+        { "Their Bank", "Only its owner can save into the bank \"Their Bank\"." },
+        // A bank of this user's that they made read-only.
+        { "Kept", "The bank \"Kept\" cannot be written." },
+    };
+
+    const auto bar = makeBar();
+    ScopedOrdinaryUser user;
+    ASSERT_TRUE (user.dropped);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bank);
+        const auto before = everythingUnderRoot();
+        saveNewPreset (*bar, c.bank, "New");
+
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getName(), "Save preset");
+        EXPECT_EQ (box->getDescription(), c.reason + "\n\nSave it again and choose a bank of yours, or type a name for a new bank.");
+        pressButton (*box, "OK");
+
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_EQ (everythingUnderRoot(), before);
     }
 }
 
