@@ -409,18 +409,17 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
 {
     auto dialog = std::make_unique<AlertWindow> ("NEW PRESET", String(), MessageBoxIconType::NoIcon);
 
-    const auto banks = sortInNaturalFolderOrder (model->getUserFolderNames());
+    // Only banks this user can save into: another user's would end in an error.
+    const auto banks = sortInNaturalFolderOrder (presetWriter.getBanksToSaveInto());
     dialog->addComboBox ("bank_name", banks, "bank");
 
     auto* bank = dialog->getComboBoxComponent ("bank_name");
     bank->setEditableText (true);
 
     if (banks.isEmpty())
-        bank->setText ("Bank 1", dontSendNotification);
-    else if (const auto offered = findBankToOffer (banks); offered >= 0)
-        bank->setSelectedItemIndex (offered, dontSendNotification);
+        bank->setText (presetWriter.getFirstBankName(), dontSendNotification);
     else
-        bank->setText ({}, dontSendNotification);
+        bank->setSelectedItemIndex (findBankToOffer (banks), dontSendNotification);
 
     dialog->addTextEditor ("preset_name", "New Preset", "preset", false);
 
@@ -442,64 +441,47 @@ void NorvessaPresetMenuComponent::showNewPresetDialog()
 
 int NorvessaPresetMenuComponent::findBankToOffer (const StringArray& banks) const
 {
-    const auto userFolder = model->getPresetsFolder().getChildFile ("User");
-    const auto writable = [&] (int index) { return PresetWriteAccess::canSaveInto (userFolder.getChildFile (banks[index])); };
-
     // The bank is the folder directly inside "User" that holds the current preset at any depth.
+    const auto userFolder = model->getPresetsFolder().getChildFile ("User");
     const auto current = model->currentPresetFile.get();
 
     if (current.isAChildOf (userFolder))
     {
         const auto inside = StringArray::fromTokens (current.getRelativePathFrom (userFolder), File::getSeparatorString(), {});
 
-        if (const auto index = inside.size() > 1 ? banks.indexOf (inside[0]) : -1; index >= 0 && writable (index))
+        if (const auto index = inside.size() > 1 ? banks.indexOf (inside[0]) : -1; index >= 0)
             return index;
     }
 
-    for (int i = 0; i < banks.size(); ++i)
-        if (writable (i))
-            return i;
-
-    return -1;
+    return 0;
 }
 
 void NorvessaPresetMenuComponent::saveNewPreset (const String& bank, const String& name)
 {
-    if (name.isEmpty())
-        return;
+    const auto target = presetWriter.findNewPreset (bank, name);
 
-    // The dialog leaves the bank empty when this user can save into none of those there.
-    if (bank.trim().isEmpty())
+    if (target.isRefused())
     {
-        QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset",
-                                  "A preset needs a bank to go into.\n\nSave it again and type a name for a new bank.");
+        QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", target.describeRefusal());
         return;
     }
 
-    const auto file = presetWriter.getNewPresetFile (bank, name);
-
-    if (file == File())
+    if (target.file == File())
     {
-        showSaveError (file);
+        showSaveError();
         return;
     }
 
-    if (! file.existsAsFile())
+    if (! target.replacesPreset)
     {
-        writeNewPreset (file);
+        writeNewPreset (target.file);
         return;
     }
 
-    // Asking makes no sense when the answer could not be carried out.
-    if (! PresetWriteAccess::canOverwrite (file))
-    {
-        showSaveError (file);
-        return;
-    }
+    // Named as it is in the bank, which may differ in case from what was typed.
+    auto dialog = createOverwriteQuestion ("Are you sure you want to overwrite preset \"" + target.file.getFileNameWithoutExtension() + "\"?");
 
-    auto dialog = createOverwriteQuestion ("Are you sure you want to overwrite preset \"" + file.getFileNameWithoutExtension() + "\"?");
-
-    showDialog (std::move (dialog), [file] (NorvessaPresetMenuComponent& bar, AlertWindow&, int result)
+    showDialog (std::move (dialog), [file = target.file] (NorvessaPresetMenuComponent& bar, AlertWindow&, int result)
     {
         if (result == 1)
             bar.writeNewPreset (file);

@@ -88,8 +88,8 @@ public:
     /** The save menu's first action: asks before overwriting the preset that was current when chosen. */
     void showOverwriteConfirmation (const File& presetWhenChosen);
 
-    /** The save menu's second action: asks for a bank, offering first one this user can save into,
-        and a name, and saves the state there; a preset of that name is replaced only after a question.
+    /** The save menu's second action: asks for a bank, listing those this user can save into, and
+        a name, and saves the state there; a preset of that name is replaced only after a question.
     */
     void showNewPresetDialog();
 
@@ -140,12 +140,14 @@ private:
 
     void overwriteConfirmed (const File& presetWhenChosen);
 
-    /** The bank the new-preset dialog offers first: the current preset's when this user can save
-        into it, else the first one that user can; -1 when there is none.
+    /** Which of the banks listed, all of them banks this user can save into, the new-preset
+        dialog offers first: the current preset's when it is listed, else the first.
     */
     int findBankToOffer (const StringArray& banks) const;
 
-    /** Saves into a new file, or asks first when a preset of that name is already there. */
+    /** Saves into a new file, or asks first when a preset of that name, whatever the case of its
+        letters, is already there; a refused name or bank is told with the reason.
+    */
     void saveNewPreset (const String& bank, const String& name);
     void writeNewPreset (const File& file);
 

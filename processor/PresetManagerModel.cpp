@@ -11,23 +11,6 @@ namespace
     {
         return c < 0x20 || (c >= 0x7f && c < 0xa0);
     }
-
-    /** A file system that ignores case would let a move replace a file whose name differs only in case,
-        so any such file other than the one being moved counts as taken.
-    */
-    bool folderHoldsAnotherFileNamed (const File& folder, const String& fileName, const File& fileBeingMoved)
-    {
-        for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories))
-        {
-            const auto& child = entry.getFile();
-
-            if (child.getFileName().equalsIgnoreCase (fileName)
-                && child.getFullPathName() != fileBeingMoved.getFullPathName())
-                return true;
-        }
-
-        return false;
-    }
 } // namespace
 
 PresetManagerModel::PresetManagerModel (const String& productNameToUse,
@@ -219,7 +202,27 @@ String PresetManagerModel::getSaveErrorMessage (const File& target)
 
 bool PresetManagerModel::isPresetNameTaken (const File& preset, const String& newName) const
 {
-    return folderHoldsAnotherFileNamed (preset.getParentDirectory(), newName + "." + presetExtension, preset);
+    // A file system that ignores case would let a move replace a file whose name differs only in
+    // case, so any such file other than the one being moved counts as taken.
+    for (const auto& entry : findEntriesNamedAlike (preset.getParentDirectory(), newName + "." + presetExtension))
+        if (entry.getFullPathName() != preset.getFullPathName())
+            return true;
+
+    return false;
+}
+
+Array<File> PresetManagerModel::findEntriesNamedAlike (const File& folder, const String& fileName)
+{
+    Array<File> found;
+
+    if (! folder.isDirectory())
+        return found;
+
+    for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories))
+        if (entry.getFile().getFileName().equalsIgnoreCase (fileName))
+            found.add (entry.getFile());
+
+    return found;
 }
 
 bool PresetManagerModel::isValidPresetName (const String& name)
@@ -237,6 +240,10 @@ String PresetManagerModel::describeRefusedName (const String& name)
 
     if (name.startsWithChar ('.'))
         return "A name cannot start with a dot.";
+
+    // A path that starts with one means the home folder, so such a name would not stay in its bank.
+    if (name.startsWithChar ('~'))
+        return "A name cannot start with \"~\".";
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
         if (isControlCharacter (*p))

@@ -77,6 +77,12 @@ public:
     */
     bool isPresetNameTaken (const File& preset, const String& newName) const;
 
+    /** The files and folders directly inside `folder` whose names equal `fileName` without regard
+        to case. A name that differs from a preset's only in case names that preset, wherever the
+        file system would tell the two apart.
+    */
+    static Array<File> findEntriesNamedAlike (const File& folder, const String& fileName);
+
     /** What the user is told when a preset could not be written to `target`: the save error, and
         after a blank line the folder when this user may not write into it.
     */

@@ -42,4 +42,10 @@ bool PresetWriteAccess::canReplaceInItsFolder (const File& file)
     return me == 0 || fileInfo.st_uid == me || folderInfo.st_uid == me;
 }
 
+bool PresetWriteAccess::belongsToAnotherUser (const File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid != ::geteuid();
+}
+
 } // namespace juce

@@ -27,6 +27,9 @@ struct PresetWriteAccess
         rename over it does; in a sticky folder only the file's or the folder's owner may.
     */
     static bool canReplaceInItsFolder (const File& file);
+
+    /** The file or folder (the one a link leads to) is there and its owner is not this user. */
+    static bool belongsToAnotherUser (const File& file);
 };
 
 } // namespace juce

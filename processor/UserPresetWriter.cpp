@@ -1,6 +1,7 @@
 #include "processor/UserPresetWriter.h"
 
 #include "processor/PresetFileFacts.h"
+#include "processor/PresetWriteAccess.h"
 #include "processor/QVRXmlFile.h"
 
 #include <cstdio>
@@ -29,12 +30,29 @@ UserPresetWriter::UserPresetWriter (PresetManagerModel& modelToUse, PreseteableP
 {
 }
 
-File UserPresetWriter::getNewPresetFile (const String& bank, const String& name) const
+UserPresetWriter::NewPreset UserPresetWriter::findNewPreset (const String& bank, const String& name) const
 {
-    // The typed texts become a path: both must name a file directly inside their folder, and an
-    // empty folder from a refused bank would put the preset at the file-system root.
-    if (! PresetManagerModel::isValidPresetName (name))
-        return {};
+    const auto refuse = [] (const String& reason, const String& advice) { return NewPreset { {}, false, reason, advice }; };
+    const String anotherName ("Save it again and type another name.");
+
+    // The typed texts become a path: both must name an entry directly inside their folder.
+    if (const auto refused = PresetManagerModel::describeRefusedName (name); refused.isNotEmpty())
+        return refuse (refused, name.trim().isEmpty() ? "Save it again and type a name." : anotherName);
+
+    if (bank.trim().isEmpty())
+        return refuse ("A preset needs a bank to go into.", "Save it again and type a name for a new bank.");
+
+    if (const auto refused = PresetManagerModel::describeRefusedName (bank); refused.isNotEmpty())
+        return refuse (refused, "Save it again and type another bank name.");
+
+    // Refused before anything is written: in the shared "User" folder other users' banks are theirs.
+    if (const auto existingBank = model.getPresetsFolder().getChildFile ("User").getChildFile (bank);
+        existingBank.isDirectory() && ! PresetWriteAccess::canSaveInto (existingBank))
+    {
+        return refuse (PresetWriteAccess::belongsToAnotherUser (existingBank) ? "Only its owner can save into the bank \"" + bank + "\"."
+                                                                             : "The bank \"" + bank + "\" cannot be written.",
+                       "Save it again and choose a bank of yours, or type a name for a new bank.");
+    }
 
     const auto folder = model.getUserFolder (bank);
 
@@ -42,7 +60,49 @@ File UserPresetWriter::getNewPresetFile (const String& bank, const String& name)
         return {};
 
     const auto file = folder.getChildFile (name + "." + model.presetExtension);
-    return file.getParentDirectory() == folder ? file : File();
+
+    if (file.getParentDirectory() != folder)
+        return {};
+
+    const auto namesakes = PresetManagerModel::findEntriesNamedAlike (folder, file.getFileName());
+
+    if (namesakes.isEmpty())
+        return { file };
+
+    // The exact name first, then the one entry that differs only in case; a folder, or two presets
+    // whose names differ only in case, leave no one preset that the name could mean.
+    const auto existing = namesakes.contains (file) ? file : (namesakes.size() == 1 ? namesakes.getFirst() : File());
+
+    if (existing == File() || ! existing.existsAsFile())
+        return refuse ("\"" + name + "\" is already in this bank.", anotherName);
+
+    if (! PresetWriteAccess::canOverwrite (existing))
+        return refuse ("\"" + existing.getFileNameWithoutExtension() + "\" is already in this bank and cannot be overwritten.", anotherName);
+
+    return { existing, true };
+}
+
+File UserPresetWriter::getNewPresetFile (const String& bank, const String& name) const
+{
+    return findNewPreset (bank, name).file;
+}
+
+StringArray UserPresetWriter::getBanksToSaveInto() const
+{
+    const auto userFolder = model.getPresetsFolder().getChildFile ("User");
+    StringArray banks;
+
+    for (const auto& bank : model.getUserFolderNames())
+        if (PresetWriteAccess::canSaveInto (userFolder.getChildFile (bank)))
+            banks.add (bank);
+
+    return banks;
+}
+
+String UserPresetWriter::getFirstBankName() const
+{
+    const String first ("Bank 1");
+    return model.getPresetsFolder().getChildFile ("User").getChildFile (first).exists() ? String() : first;
 }
 
 std::unique_ptr<XmlElement> UserPresetWriter::createPresetXml (const Adjust& adjust, bool asUserPreset) const

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build and the tests need that this Debian 12 machine lacks.
+# Installs, with apt-get, whatever the build and the tests need that this Debian 12 machine lacks,
+# and the packages named as arguments.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     xvfb xauth openbox
     groff
+    "$@"
 )
 
 missing=()

@@ -29,6 +29,13 @@ public:
     /** The command line that opens target: the program, then the target unchanged. */
     juce::StringArray getCommandFor (const juce::String& target) const;
 
+    /** The program that opens documents, as given. */
+    const juce::String& getProgram() const noexcept { return program; }
+
+    /** The executable the program names, looked for along PATH as the system looks for it when
+        the name holds no "/"; the empty File when there is none this user may run. */
+    juce::File findProgram() const;
+
     /** True for an absolute path ("/...") or an https URL with a host, without control
         characters; false for anything else, such as relative paths, "~", other schemes. */
     static bool isAcceptableTarget (const juce::String& target);
@@ -50,10 +57,12 @@ public:
     };
 
 protected:
-    /** Starts the command without waiting for it; returns whether it was started. */
+    /** Starts the command without waiting for it; returns whether it was started, which it is not
+        when its program cannot be found. */
     virtual bool launch (const juce::StringArray& command);
 
 private:
+    static juce::File findExecutable (const juce::String& name);
     void forgetFinishedProcesses();
 
     juce::String program;

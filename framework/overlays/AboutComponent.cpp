@@ -34,7 +34,17 @@ void AboutComponent::openHelpFile()
     // existsAsFile() is false for a folder and for a path that names nothing.
     if (helpFile.getFullPathName().isNotEmpty() && helpFile.existsAsFile())
     {
-        QVRDocumentLauncher::getInstance().open (helpFile.getFullPathName());
+        auto& launcher = QVRDocumentLauncher::getInstance();
+
+        if (launcher.open (helpFile.getFullPathName()))
+            return;
+
+        // The user can still open the file by hand once they know where it is.
+        const auto what = launcher.findProgram() == File() ? "No program to open the manual was found (\"" + launcher.getProgram() + "\")."
+                                                           : String ("The manual could not be opened.");
+
+        AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon, "Warning",
+                                          what + "\n\nThe manual is the file\n" + helpFile.getFullPathName());
         return;
     }
 

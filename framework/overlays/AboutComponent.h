@@ -20,7 +20,8 @@ public:
     /** Shows the "Open Manual" button exactly when file is an existing file, not a folder. */
     void setHelpFile (const File& file);
 
-    /** Opens the help document with its default application, or warns that it is missing. */
+    /** Opens the help document with its default application, or warns that it is missing, or
+        that it could not be opened and where it is. */
     void openHelpFile();
 
     /** The name of a plug-in format (an AudioProcessor::WrapperType) as the about box shows

@@ -420,7 +420,8 @@ std::unique_ptr<AlertWindow> PresetMenuComponent::createBankDialog (const String
     if (ownLook)
         dialog->setLookAndFeel (alertLookAndFeel.get());
 
-    const auto banks = sortInNaturalFolderOrder (presetModel->getUserFolderNames());
+    // Only banks this user can save into: another user's would take no preset.
+    const auto banks = sortInNaturalFolderOrder (presetWriter.getBanksToSaveInto());
     dialog->addComboBox ("bank_name", banks, "Bank");
 
     auto* bank = dialog->getComboBoxComponent ("bank_name");
@@ -430,7 +431,7 @@ std::unique_ptr<AlertWindow> PresetMenuComponent::createBankDialog (const String
         bank->setLookAndFeel (comboLookAndFeel.get());
 
     if (banks.isEmpty())
-        bank->setText ("Bank 1", sendNotificationAsync);
+        bank->setText (presetWriter.getFirstBankName(), sendNotificationAsync);
 
     return dialog;
 }
@@ -503,24 +504,27 @@ void PresetMenuComponent::showNewPresetDialog()
 
 void PresetMenuComponent::saveAsNewPreset (const String& bank, const String& name)
 {
-    if (name.isEmpty())
+    const auto target = presetWriter.findNewPreset (bank, name);
+
+    if (target.isRefused())
+    {
+        QVRMessageBox::showAsync (MessageBoxIconType::WarningIcon, "Save preset", target.describeRefusal());
         return;
+    }
 
-    const auto file = presetWriter.getNewPresetFile (bank, name);
-
-    if (file == File())
+    if (target.file == File())
     {
         showSaveError();
         return;
     }
 
-    if (! file.existsAsFile())
+    if (! target.replacesPreset)
     {
-        savePresetToFile (file);
+        savePresetToFile (target.file);
         return;
     }
 
-    confirmOverwrite ([safeThis = SafePointer<PresetMenuComponent> (this), file] (bool replace)
+    confirmOverwrite ([safeThis = SafePointer<PresetMenuComponent> (this), file = target.file] (bool replace)
     {
         if (replace && safeThis != nullptr)
             safeThis->savePresetToFile (file);

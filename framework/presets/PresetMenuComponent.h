@@ -102,7 +102,9 @@ public:
     */
     bool savePresetToFile (const File& file);
 
-    /** Saves as `name` in the user bank `bank`, asking first before replacing a preset. */
+    /** Saves as `name` in the user bank `bank`, asking first before replacing a preset, which a
+        name that differs only in case also names; a refused name or bank is told with the reason.
+    */
     void saveAsNewPreset (const String& bank, const String& name);
 
     /** Asks for a user bank and copies the files into it. */

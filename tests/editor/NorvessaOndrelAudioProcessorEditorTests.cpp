@@ -320,6 +320,44 @@ TEST_F (ProductEditorTest, OpenManualOpensTheDocumentOrSaysItIsMissing)
     }
 }
 
+TEST_F (ProductEditorTest, OpenManualWithNoProgramToOpenItSaysSoAndWhereTheManualIs)
+{
+    TempFolder folder;
+    const auto manual = folder / "Manual.pdf";
+    ASSERT_TRUE (manual.replaceWithText ("%PDF-1.4"));
+    const auto notExecutable = folder / "opener";
+    ASSERT_TRUE (notExecutable.replaceWithText ("#!/bin/sh\n"));
+
+    const auto editor = openEditor();
+    editor->aboutComponent.setHelpFile (manual);
+    const auto items = itemsOf (editor->getHelpMenu());
+    ASSERT_FALSE (items.empty());
+
+    // Launchers of the test's own whose program is not there, whatever this machine has installed.
+    const juce::String programs[] = { "ondrel-test-no-such-opener",
+                                      "/nonexistent/ondrel-test/xdg-open",
+                                      notExecutable.getFullPathName(),
+                                      folder.get().getFullPathName() };
+
+    for (const auto& program : programs)
+    {
+        SCOPED_TRACE (program);
+        QVRDocumentLauncher launcher (program);
+        const QVRDocumentLauncher::ScopedOverride installed (launcher);
+
+        items[0].action();
+        ASSERT_TRUE (pumpMessagesUntil ([] { return findAlertWindow() != nullptr; }));
+
+        auto* alert = findAlertWindow();
+        EXPECT_EQ (alert->getName(), "Warning");
+        EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (alert->getDescription(), "Warning. No program to open the manual was found (\"" + program + "\").\n\n"
+                                            "The manual is the file\n" + manual.getFullPathName());
+        EXPECT_EQ (alert->getNumButtons(), 1);
+        closeAllModalWindows();
+    }
+}
+
 TEST_F (ProductEditorTest, HelpButtonShowsTheHelpMenu)
 {
     const auto editor = openEditor();

@@ -240,43 +240,50 @@ TEST_F (SaveTest, OffersTheUserBanksOrBank1WhenThereAreNone)
     }
 }
 
-TEST_F (SaveTest, CancelOrAnEmptyNameSavesNothingAndSaysNothing)
+TEST_F (SaveTest, CancelSavesNothingAndSaysNothing)
 {
     const auto before = everythingUnderRoot();
     const auto bar = makeBar();
 
     chooseSaveItem (*bar, "Save as new preset...");
     answerNewPreset ("Pads", "Warm", "CANCEL");
-    EXPECT_EQ (everythingUnderRoot(), before);
-
-    chooseSaveItem (*bar, "Save as new preset...");
-    answerNewPreset ("Pads", "");
     pumpMessagesFor (50);
 
     EXPECT_EQ (numModalComponents(), 0);
     EXPECT_EQ (everythingUnderRoot(), before);
 }
 
-TEST_F (SaveTest, RefusesNamesAndBanksThatAreNotPlainFileNames)
+TEST_F (SaveTest, ARefusedNameOrBankSaysWhyAsARenameDoesAndWritesNothing)
 {
+    // The reasons are those a refused rename gives for the same text.
+    const juce::String slash ("A name cannot hold \"/\" or \"\\\".");
+    const juce::String dot ("A name cannot start with a dot.");
+    const juce::String control ("A name cannot hold tabs or line breaks.");
+    const juce::String anotherName ("\n\nSave it again and type another name.");
+    const juce::String anotherBank ("\n\nSave it again and type another bank name.");
+
     struct Case
     {
         const char* name;
-        juce::String bank, preset;
+        juce::String bank, preset, message;
     };
 
     const Case cases[] = {
-        { "name up a folder", "Pads", "../x" },
-        { "name with a folder", "Pads", "a/b" },
-        { "name with a backslash", "Pads", "a\\b" },
-        { "hidden name", "Pads", ".x" },
-        { "name of spaces", "Pads", "   " },
-        { "name with a control character", "Pads", juce::String ("a") + juce::String::charToString (0x07) + "b" },
-        { "bank up a folder", "../x", "Warm" },
-        { "bank with a folder", "a/b", "Warm" },
-        { "hidden bank", ".x", "Warm" },
-        { "bank with a control character", juce::String ("a") + juce::String::charToString (0x0a) + "b", "Warm" },
-        { "absolute bank", "/tmp", "Warm" },
+        { "empty name", "Pads", "", "A preset needs a name.\n\nSave it again and type a name." },
+        { "name of spaces", "Pads", "   ", "A preset needs a name.\n\nSave it again and type a name." },
+        { "name up a folder", "Pads", "../x", slash + anotherName },
+        { "name with a folder", "Pads", "a/b", slash + anotherName },
+        { "name with a backslash", "Pads", "a\\b", slash + anotherName },
+        { "hidden name", "Pads", ".x", dot + anotherName },
+        { "name for the home folder", "Pads", "~x", "A name cannot start with \"~\"." + anotherName },
+        { "name with a tab", "Pads", "tab\there", control + anotherName },
+        { "name with a control character", "Pads", juce::String ("a") + juce::String::charToString (0x07) + "b", control + anotherName },
+        { "bank up a folder", "../x", "Warm", slash + anotherBank },
+        { "bank with a folder", "a/b", "Warm", slash + anotherBank },
+        { "hidden bank", ".x", "Warm", dot + anotherBank },
+        { "bank for the home folder", "~x", "Warm", "A name cannot start with \"~\"." + anotherBank },
+        { "bank with a line break", juce::String ("a") + juce::String::charToString (0x0a) + "b", "Warm", control + anotherBank },
+        { "absolute bank", "/tmp", "Warm", slash + anotherBank },
     };
 
     const auto before = everythingUnderRoot();
@@ -286,9 +293,110 @@ TEST_F (SaveTest, RefusesNamesAndBanksThatAreNotPlainFileNames)
     {
         SCOPED_TRACE (c.name);
         saveNewPreset (*bar, c.bank, c.preset);
-        expectSaveErrorBox();
+
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr) << "no message box";
+        EXPECT_EQ (box->getName(), "Save preset");
+        EXPECT_EQ (box->getDescription(), c.message);
+        EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        pressButton (*box, "OK");
+
+        EXPECT_EQ (numModalComponents(), 0);
         EXPECT_EQ (everythingUnderRoot(), before);
     }
+}
+
+TEST_F (SaveTest, ANameDifferingOnlyInCaseIsThatPresetForSaveAsNewAndForRename)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String existing;   // the preset's file in the bank Pads
+        juce::String typed;
+        const char* answer;
+    };
+
+    const Case cases[] = {
+        { "the same name, YES", "Amber Drift.norvessa", "Amber Drift", "YES" },
+        { "lower case, YES", "Amber Drift.norvessa", "amber drift", "YES" },
+        { "upper case, YES", "Amber Drift.norvessa", "AMBER DRIFT", "YES" },
+        { "one letter, NO", "Amber Drift.norvessa", "Amber drift", "NO" },
+        { "lower case, NO", "Amber Drift.norvessa", "amber drift", "NO" },
+        { "an extension in capitals, YES", "Amber Drift.NORVESSA", "Amber Drift", "YES" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        preset ("User").deleteRecursively();
+        modifyState (67.0f);
+        const auto existing = writePreset ("User/Pads/" + c.existing);
+        const auto other = writePreset ("User/Pads/Other.norvessa");
+        model.loadPreset (other, true);
+        const auto bar = makeBar();
+
+        // Rename never replaces a preset, whatever the case of the name typed.
+        const auto beforeRename = everythingUnderRoot();
+        editName (*bar, c.typed).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        waitUntilEdited (bar->getNameLabel());
+
+        auto* refusal = waitForAlert();
+        ASSERT_NE (refusal, nullptr);
+        EXPECT_EQ (refusal->getName(), "RENAME PRESET");
+        EXPECT_EQ (dialogMessage (*refusal), "\"" + c.typed + "\" is already in this bank.\n\nDouble-click the name to try another one.");
+        pressButton (*refusal, "OK");
+        EXPECT_EQ (everythingUnderRoot(), beforeRename);
+        EXPECT_EQ (model.currentPresetFile, other);
+
+        // Save as new asks about that preset, by its own name, and replaces nothing else.
+        modifyState (45.0f);
+        saveNewPreset (*bar, "Pads", c.typed);
+
+        auto* question = waitForAlert();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getName(), "OVERWRITE PRESET");
+        EXPECT_EQ (dialogMessage (*question), "Are you sure you want to overwrite preset \"Amber Drift\"?");
+        EXPECT_EQ (buttonTexts (*question), juce::StringArray ({ "NO", "YES" }));
+        pressButton (*question, c.answer);
+
+        const auto replaced = juce::String (c.answer) == "YES";
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_EQ (everythingUnderRoot(), beforeRename);
+        EXPECT_FLOAT_EQ (savedDepth (existing), replaced ? 45.0f : 67.0f);
+        EXPECT_EQ (model.currentPresetFile, replaced ? existing : other);
+    }
+}
+
+TEST_F (SaveTest, ReplacingAPresetNamedInAnotherCaseKeepsItWhenTheWriteFails)
+{
+    // 245 letters and the extension fit a file name; the temporary file the write goes through
+    // adds a suffix that no longer fits, so the write fails even for root.
+    const auto longName = juce::String::repeatedString ("a", 245);
+    modifyState (67.0f);
+    const auto existing = preset ("User/Pads/" + longName + ".norvessa");
+    ASSERT_TRUE (existing.getParentDirectory().createDirectory().wasOk());
+    {
+        // Written in place: there is no room for a temporary file beside it.
+        juce::FileOutputStream out (existing);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.writeText (processor->createPresetXml()->toString(), false, false, nullptr));
+    }
+    ASSERT_TRUE (model.isValidPresetFile (existing));
+    const auto text = existing.loadFileAsString();
+    const auto before = everythingUnderRoot();
+    const auto bar = makeBar();
+
+    modifyState (45.0f);
+    saveNewPreset (*bar, "Pads", longName.toUpperCase());
+
+    auto* question = waitForAlert();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getName(), "OVERWRITE PRESET");
+    pressButton (*question, "YES");
+
+    expectSaveErrorBox();
+    EXPECT_EQ (everythingUnderRoot(), before);
+    EXPECT_EQ (existing.loadFileAsString(), text);
 }
 
 TEST_F (SaveTest, AFailedWriteShowsTheSaveBox)
@@ -581,6 +689,7 @@ TEST_F (RenameTest, ARefusedRenameLeavesEveryFileShowsTheOldNameAndSaysWhy)
         { "a/b", "A name cannot hold \"/\" or \"\\\"." },
         { "a\\b", "A name cannot hold \"/\" or \"\\\"." },
         { ".hidden", "A name cannot start with a dot." },
+        { "~x", "A name cannot start with \"~\"." },
         { "", "A preset needs a name." },
         { "   ", "A preset needs a name." },
         { "tab\there", "A name cannot hold tabs or line breaks." },
@@ -837,12 +946,13 @@ TEST_F (OrdinaryUserTest, SavesOverwritesAndRenamesThroughTheBarButChangesNoFact
         EXPECT_EQ (refusal->getName(), "RENAME PRESET");
         pressButton (*refusal, "OK");
 
-        // A bank of another user's cannot be written; the error says which folder.
+        // A bank of another user's is refused before anything is written, and the box says why.
         saveNewPreset (*bar, "Their Bank", "Mine");
         auto* box = waitForAlert();
         ASSERT_NE (box, nullptr);
-        EXPECT_EQ (box->getDescription(), "An error occured while saving your preset\n\nThe folder \""
-                                              + preset ("User/Their Bank").getFullPathName() + "\" cannot be written.");
+        EXPECT_EQ (box->getName(), "Save preset");
+        EXPECT_EQ (box->getDescription(), "Only its owner can save into the bank \"Their Bank\".\n\n"
+                                          "Save it again and choose a bank of yours, or type a name for a new bank.");
         pressButton (*box, "OK");
     }
 
@@ -867,27 +977,35 @@ TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
         const char* name;
         const char* current;
         bool withBanksOfMine;
+        bool bank1IsTheirs;
         juce::String offered;
     };
 
     const Case cases[] = {
-        { "a factory preset is current", "Factory/Driftwater.norvessa", true, "Beta" },
-        { "a preset of a later bank of mine is current", "User/Gamma/Mine.norvessa", true, "Gamma" },
-        { "another user's preset is current", "User/Their Bank/Theirs.norvessa", true, "Beta" },
-        { "no bank is mine", "User/Their Bank/Theirs.norvessa", false, "" },
+        { "a factory preset is current", "Factory/Driftwater.norvessa", true, false, "Beta" },
+        { "a preset of a later bank of mine is current", "User/Gamma/Mine.norvessa", true, false, "Gamma" },
+        { "another user's preset is current", "User/Their Bank/Theirs.norvessa", true, false, "Beta" },
+        { "no bank is mine", "User/Their Bank/Theirs.norvessa", false, false, "Bank 1" },
+        { "no bank is mine and Bank 1 is theirs", "User/Their Bank/Theirs.norvessa", false, true, "" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
 
-        for (const auto* bank : { "User/Beta", "User/Gamma" })
+        for (const auto* bank : { "User/Beta", "User/Gamma", "User/Bank 1" })
             preset (bank).deleteRecursively();
 
         if (c.withBanksOfMine)
         {
             writeOwnPreset ("User/Beta/Mine.norvessa");
             writeOwnPreset ("User/Gamma/Mine.norvessa");
+        }
+
+        if (c.bank1IsTheirs)
+        {
+            preset ("User/Bank 1").createDirectory();
+            setMode (preset ("User/Bank 1"), 0755);
         }
 
         model.loadPreset (preset (c.current), true);
@@ -897,11 +1015,11 @@ TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
         ScopedOrdinaryUser user;
         ASSERT_TRUE (user.dropped);
 
+        // Only the banks this user can save into are listed; another user's are left out.
         chooseSaveItem (*bar, "Save as new preset...");
         auto* dialog = waitForAlert();
         ASSERT_NE (dialog, nullptr);
-        EXPECT_EQ (bankNamesOffered (*dialog), c.withBanksOfMine ? juce::StringArray ({ "Alpha", "Beta", "Gamma", "Their Bank" })
-                                                                 : juce::StringArray ({ "Alpha", "Their Bank" }));
+        EXPECT_EQ (bankNamesOffered (*dialog), c.withBanksOfMine ? juce::StringArray ({ "Beta", "Gamma" }) : juce::StringArray());
         EXPECT_EQ (dialog->getComboBoxComponent ("bank_name")->getText(), c.offered);
 
         // With none offered, SAVE pressed as the dialog stands asks for a bank and saves nothing.
@@ -918,6 +1036,45 @@ TEST_F (OrdinaryUserTest, TheNewPresetDialogOffersABankThisUserCanSaveInto)
         pressButton (*dialog, "SAVE");
         EXPECT_EQ (numModalComponents(), 0);
         EXPECT_TRUE (preset ("User/" + c.offered + "/New Preset.norvessa").existsAsFile());
+    }
+}
+
+TEST_F (OrdinaryUserTest, ATypedBankThisUserCannotWriteIsRefusedBeforeAnythingIsWritten)
+{
+    writeOthersPreset ("User/Their Bank/Theirs.norvessa");
+    writeOwnPreset ("User/Kept/Mine.norvessa");
+    setMode (preset ("User/Kept"), 0555);
+
+    struct Case
+    {
+        const char* bank;
+        juce::String reason;
+    };
+
+    const Case cases[] = {
+        { "Their Bank", "Only its owner can save into the bank \"Their Bank\"." },
+        // A bank of this user's that they made read-only.
+        { "Kept", "The bank \"Kept\" cannot be written." },
+    };
+
+    const auto bar = makeBar();
+    ScopedOrdinaryUser user;
+    ASSERT_TRUE (user.dropped);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bank);
+        const auto before = everythingUnderRoot();
+        saveNewPreset (*bar, c.bank, "New");
+
+        auto* box = waitForAlert();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getName(), "Save preset");
+        EXPECT_EQ (box->getDescription(), c.reason + "\n\nSave it again and choose a bank of yours, or type a name for a new bank.");
+        pressButton (*box, "OK");
+
+        EXPECT_EQ (numModalComponents(), 0);
+        EXPECT_EQ (everythingUnderRoot(), before);
     }
 }
 

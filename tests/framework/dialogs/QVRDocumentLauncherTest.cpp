@@ -5,6 +5,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace
 {
 const juce::String awkwardName = "manual \"quoted\" $(touch pwned) `touch pwned2` it's.pdf";
@@ -56,7 +60,7 @@ TEST (QVRDocumentLauncher, HandsTheTargetToXdgOpenAsOneUnchangedArgument)
 {
     TempFolder folder;
     const auto executable = folder / "run-me.sh";
-    ASSERT_TRUE (executable.replaceWithText ("#!/bin/sh\ntouch \"$0.ran\"\n"));
+    ASSERT_TRUE (executable.replaceWithText ("#!/bin/sh\ntouch \"$0.ran\"\n", false, false, "\n"));
     ASSERT_TRUE (executable.setExecutePermission (true));
 
     const juce::String targets[] = {
@@ -137,7 +141,7 @@ TEST (QVRDocumentLauncher, ChildProcessOpensAnExecutableDocumentWithoutRunningIt
 {
     TempFolder folder;
     const auto executable = folder / "run-me.sh";
-    ASSERT_TRUE (executable.replaceWithText ("#!/bin/sh\ntouch \"$0.ran\"\n"));
+    ASSERT_TRUE (executable.replaceWithText ("#!/bin/sh\ntouch \"$0.ran\"\n", false, false, "\n"));
     ASSERT_TRUE (executable.setExecutePermission (true));
     const auto before = executable.getLastModificationTime();
     ASSERT_TRUE (executable.setLastModificationTime (before - juce::RelativeTime::hours (1)));
@@ -149,3 +153,83 @@ TEST (QVRDocumentLauncher, ChildProcessOpensAnExecutableDocumentWithoutRunningIt
     EXPECT_FALSE ((folder / "run-me.sh.ran").exists());
 }
 } // namespace
+
+namespace
+{
+/** Sets PATH for its lifetime, as a shell would before starting the host. */
+class ScopedPath
+{
+public:
+    explicit ScopedPath (const juce::String& path)
+    {
+        if (const auto* old = std::getenv ("PATH"))
+            previous = old;
+
+        ::setenv ("PATH", path.toRawUTF8(), 1);
+    }
+
+    ~ScopedPath()
+    {
+        if (previous.has_value())
+            ::setenv ("PATH", previous->c_str(), 1);
+        else
+            ::unsetenv ("PATH");
+    }
+
+private:
+    std::optional<std::string> previous;
+};
+} // namespace
+
+TEST (QVRDocumentLauncher, AProgramThatIsNotThereStartsNothingAndTheOpenFails)
+{
+    TempFolder folder;
+    const auto target = folder / "Manual.pdf";
+    ASSERT_TRUE (target.replaceWithText ("%PDF-1.4"));
+    const auto notExecutable = folder / "opener";
+    ASSERT_TRUE (notExecutable.replaceWithText ("#!/bin/sh\ntouch \"$1.opened\"\n", false, false, "\n"));
+
+    const juce::String programs[] = { "ondrel-test-no-such-opener",
+                                      "/nonexistent/ondrel-test/xdg-open",
+                                      notExecutable.getFullPathName(),
+                                      folder.get().getFullPathName() };
+
+    for (const auto& program : programs)
+    {
+        SCOPED_TRACE (program);
+        QVRDocumentLauncher launcher (program);
+
+        EXPECT_FALSE (launcher.open (target.getFullPathName()));
+        EXPECT_EQ (launcher.findProgram(), juce::File());
+    }
+
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+TEST (QVRDocumentLauncher, LooksForItsProgramAlongThePathAsTheSystemDoes)
+{
+    TempFolder folder;
+    const auto first = folder / "first";
+    const auto second = folder / "second";
+    ASSERT_TRUE (first.createDirectory().wasOk() && second.createDirectory().wasOk());
+
+    // The system passes over a file of that name it may not run, and runs the next one.
+    const auto skipped = first.getChildFile ("ondrel-test-opener");
+    ASSERT_TRUE (skipped.replaceWithText ("#!/bin/sh\n: > \"$1.wrong\"\n", false, false, "\n"));
+    const auto opener = second.getChildFile ("ondrel-test-opener");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\n: > \"$1.opened\"\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+
+    const auto target = folder / "Manual.pdf";
+    const ScopedPath path (first.getFullPathName() + ":" + second.getFullPathName());
+    QVRDocumentLauncher launcher ("ondrel-test-opener");
+
+    EXPECT_EQ (launcher.findProgram(), opener);
+    ASSERT_TRUE (launcher.open (target.getFullPathName()));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return (folder / "Manual.pdf.opened").existsAsFile(); }));
+    EXPECT_FALSE ((folder / "Manual.pdf.wrong").exists());
+
+    // A name with a folder in it is taken as it stands, and not looked for along the path.
+    EXPECT_EQ (QVRDocumentLauncher ("./ondrel-test-opener").findProgram(), juce::File());
+    EXPECT_EQ (QVRDocumentLauncher (opener.getFullPathName()).findProgram(), opener);
+}

@@ -81,28 +81,32 @@ TEST_F (PresetDialogs, NewPresetListsExistingBanksAndCancelWritesNothing)
     EXPECT_FALSE (preset ("User/Keys/New Preset.norvessa").exists());
 }
 
-TEST_F (PresetDialogs, SaveAsNewTakesOnlyNamesThatStayInTheirBank)
+TEST_F (PresetDialogs, SaveAsNewTakesOnlyNamesThatStayInTheirBankAndSaysWhyItRefusesOne)
 {
     const auto factory = writePreset ("Factory/Alpha.norvessa", true);
     writePreset ("User/Pads/Soft.norvessa");
+
+    const juce::String slash ("A name cannot hold \"/\" or \"\\\".\n\n");
+    const juce::String anotherName ("Save it again and type another name.");
+    const juce::String noName ("A preset needs a name.\n\nSave it again and type a name.");
 
     struct Case
     {
         const char* name;
         juce::String bank, presetName;
         juce::String written;   // relative to the presets folder; empty: nothing is written
-        bool error;
+        juce::String message;   // of the box that says why; empty: no box
     };
 
     const Case cases[] = {
-        { "a new preset", "Pads", "Warm", "User/Pads/Warm.norvessa", false },
-        { "empty name", "Pads", "", {}, false },
-        { "parent step", "Pads", "../x", {}, true },
-        { "separator", "Pads", "a/b", {}, true },
-        { "hidden", "Pads", ".h", {}, true },
-        { "blank", "Pads", "   ", {}, true },
-        { "parent bank", "..", "x", {}, true },
-        { "too long to write", "Pads", juce::String::repeatedString ("a", 300), {}, true },
+        { "a new preset", "Pads", "Warm", "User/Pads/Warm.norvessa", {} },
+        { "empty name", "Pads", "", {}, noName },
+        { "parent step", "Pads", "../x", {}, slash + anotherName },
+        { "separator", "Pads", "a/b", {}, slash + anotherName },
+        { "hidden", "Pads", ".h", {}, "A name cannot start with a dot.\n\n" + anotherName },
+        { "blank", "Pads", "   ", {}, noName },
+        { "parent bank", "..", "x", {}, "A name cannot start with a dot.\n\nSave it again and type another bank name." },
+        { "too long to write", "Pads", juce::String::repeatedString ("a", 300), {}, "An error occured while saving your preset" },
     };
 
     for (const auto& c : cases)
@@ -113,9 +117,9 @@ TEST_F (PresetDialogs, SaveAsNewTakesOnlyNamesThatStayInTheirBank)
 
         bar->saveAsNewPreset (c.bank, c.presetName);
 
-        if (c.error)
+        if (c.message.isNotEmpty())
         {
-            expectMessageBox ("Save preset", "An error occured while saving your preset");
+            expectMessageBox ("Save preset", c.message);
         }
         else
         {
@@ -137,6 +141,31 @@ TEST_F (PresetDialogs, SaveAsNewTakesOnlyNamesThatStayInTheirBank)
             EXPECT_EQ (model().currentPresetFile, written);
         }
     }
+}
+
+TEST_F (PresetDialogs, SavingUnderANameDifferingOnlyInCaseAsksAboutThatPresetAndReplacesIt)
+{
+    const auto existing = writePreset ("User/Pads/Warm.norvessa");
+    existing.replaceWithText ("<norvessa_ondrel old=\"1\"/>");
+
+    struct Case { const char* typed; const char* answer; bool replaced; };
+    const Case cases[] = { { "warm", "No", false }, { "WARM", "Yes", true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        bar->saveAsNewPreset ("Pads", c.typed);
+
+        auto* dialog = bar->getOpenDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getName(), "New preset");
+        pressButton (*dialog, c.answer);
+
+        EXPECT_EQ (existing.loadFileAsString().contains ("old=\"1\""), ! c.replaced);
+        EXPECT_EQ (preset ("User/Pads").findChildFiles (juce::File::findFiles, false).size(), 1);
+    }
+
+    EXPECT_EQ (model().currentPresetFile, existing);
 }
 
 TEST_F (PresetDialogs, SavingOverAnExistingPresetAsksFirst)
